@@ -1,0 +1,35 @@
+#include "conversion/heap.h"
+
+#include <cstdlib>
+
+namespace quorbel {
+namespace {
+
+void ThrowBadAlloc(std::size_t) { throw std::bad_alloc(); }
+
+AllocationFailureHandler g_failure_handler = &ThrowBadAlloc;
+std::size_t g_failure_threshold = std::numeric_limits<std::size_t>::max();
+
+}  // namespace
+
+AllocationFailureHandler SetAllocationFailureHandler(AllocationFailureHandler handler) {
+  AllocationFailureHandler previous = g_failure_handler;
+  g_failure_handler = handler != nullptr ? handler : &ThrowBadAlloc;
+  return previous;
+}
+
+void SetAllocationFailureThresholdForTesting(std::size_t bytes) { g_failure_threshold = bytes; }
+
+void* AllocateBlock(std::size_t n) {
+  void* block = n < g_failure_threshold ? std::malloc(n == 0 ? 1 : n) : nullptr;
+  if (block == nullptr) {
+    g_failure_handler(n);
+    // A handler that returns has broken its contract; do not hand out null.
+    std::abort();
+  }
+  return block;
+}
+
+void ReleaseBlock(void* block) noexcept { std::free(block); }
+
+}  // namespace quorbel

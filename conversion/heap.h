@@ -1,0 +1,58 @@
+// The heap behind every text, byte sequence and list of the program.
+//
+// All blocks come from one place so that a request the machine cannot
+// satisfy ends in one well-defined way: the failure handler is called with
+// the size that was asked for.  The shell installs a handler that shows the
+// failure report and ends the process; without one, std::bad_alloc is thrown.
+#pragma once
+
+#include <cstddef>
+#include <limits>
+#include <new>
+
+namespace quorbel {
+
+// Called with the requested size when a block cannot be had.  It must not
+// return (it shows the report and ends the process, or throws).
+using AllocationFailureHandler = void (*)(std::size_t requested_bytes);
+
+// Installs `handler`, or restores the default (throw std::bad_alloc) for
+// nullptr.  Returns the handler that was installed before.
+AllocationFailureHandler SetAllocationFailureHandler(AllocationFailureHandler handler);
+
+// Makes every request of `bytes` or more fail as if the heap were exhausted,
+// so that tests can reach the failure path; SIZE_MAX (the default) fails
+// nothing.
+void SetAllocationFailureThresholdForTesting(std::size_t bytes);
+
+// A block of `n` bytes (n may be 0).  Never returns null: a failure goes to
+// the failure handler.
+void* AllocateBlock(std::size_t n);
+void ReleaseBlock(void* block) noexcept;
+
+// The standard-library face of the heap, for the program's strings and
+// vectors.
+template <class T>
+struct HeapAllocator {
+  using value_type = T;
+
+  HeapAllocator() noexcept = default;
+  template <class U>
+  HeapAllocator(const HeapAllocator<U>&) noexcept {}
+
+  T* allocate(std::size_t count) {
+    if (count > std::numeric_limits<std::size_t>::max() / sizeof(T)) {
+      // The size cannot even be expressed; report the largest one we can.
+      return static_cast<T*>(AllocateBlock(std::numeric_limits<std::size_t>::max()));
+    }
+    return static_cast<T*>(AllocateBlock(count * sizeof(T)));
+  }
+  void deallocate(T* block, std::size_t) noexcept { ReleaseBlock(block); }
+
+  template <class U>
+  bool operator==(const HeapAllocator<U>&) const noexcept {
+    return true;
+  }
+};
+
+}  // namespace quorbel

@@ -1,0 +1,147 @@
+// The platform services on Linux, over Qt 6 Widgets.
+//
+// Provides: the edit-control primitives over EditBox (byte-exact, code page
+// 936) and message boxes with the Win32 style's icon, buttons and modality.
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <array>
+#include <utility>
+
+#include "platform/platform.h"
+#include "platform/qt/controls.h"
+#include "platform/qt/cp936.h"
+#include "platform/qt/edit_box.h"
+
+namespace quorbel {
+namespace qt {
+namespace {
+
+std::array<EditBox*, 9> g_edit_boxes{};
+
+// Win32 ids of the buttons that close a message box.
+enum : std::int32_t {
+  kIdOk = 1,
+  kIdCancel = 2,
+  kIdAbort = 3,
+  kIdRetry = 4,
+  kIdIgnore = 5,
+  kIdYes = 6,
+  kIdNo = 7,
+  kIdTryAgain = 10,
+  kIdContinue = 11,
+};
+
+struct ButtonSpec {
+  QMessageBox::StandardButton button;
+  std::int32_t id;
+};
+
+// The buttons of each message-box type, in Win32 order.
+std::vector<ButtonSpec> ButtonsOf(std::uint32_t type) {
+  using B = QMessageBox;
+  switch (type) {
+    case platform::kMbOkCancel:
+      return {{B::Ok, kIdOk}, {B::Cancel, kIdCancel}};
+    case platform::kMbAbortRetryIgnore:
+      return {{B::Abort, kIdAbort}, {B::Retry, kIdRetry}, {B::Ignore, kIdIgnore}};
+    case platform::kMbYesNoCancel:
+      return {{B::Yes, kIdYes}, {B::No, kIdNo}, {B::Cancel, kIdCancel}};
+    case platform::kMbYesNo:
+      return {{B::Yes, kIdYes}, {B::No, kIdNo}};
+    case platform::kMbRetryCancel:
+      return {{B::Retry, kIdRetry}, {B::Cancel, kIdCancel}};
+    case platform::kMbCancelTryContinue:
+      return {{B::Cancel, kIdCancel}, {B::Retry, kIdTryAgain}, {B::Ignore, kIdContinue}};
+    default:
+      return {{B::Ok, kIdOk}};
+  }
+}
+
+QMessageBox::Icon IconOf(std::uint32_t style) {
+  switch (style & platform::kMbIconMask) {
+    case platform::kMbIconError:
+      return QMessageBox::Critical;
+    case platform::kMbIconQuestion:
+      return QMessageBox::Question;
+    case platform::kMbIconExclamation:
+      return QMessageBox::Warning;
+    case platform::kMbIconInformation:
+      return QMessageBox::Information;
+    default:
+      return QMessageBox::NoIcon;
+  }
+}
+
+}  // namespace
+
+void RegisterEditBox(Unit unit, EditBox* box) {
+  g_edit_boxes[static_cast<std::size_t>(unit)] = box;
+}
+
+EditBox* FindEditBox(Unit unit) { return g_edit_boxes[static_cast<std::size_t>(unit)]; }
+
+}  // namespace qt
+
+namespace platform {
+
+// A unit that names no edit box behaves as an empty box that ignores changes,
+// as the edit messages do when sent to a window that is not an edit control.
+
+std::int32_t EditTextLength(Unit box) {
+  const qt::EditBox* edit = qt::FindEditBox(box);
+  return edit != nullptr ? edit->TextLength() : 0;
+}
+
+Text EditText(Unit box) {
+  const qt::EditBox* edit = qt::FindEditBox(box);
+  return edit != nullptr ? edit->GetText() : Text();
+}
+
+void EditSetText(Unit box, TextView text) {
+  if (qt::EditBox* edit = qt::FindEditBox(box)) edit->SetText(text);
+}
+
+void EditSetSelection(Unit box, std::int32_t start, std::int32_t end) {
+  if (qt::EditBox* edit = qt::FindEditBox(box)) edit->SetSelection(start, end);
+}
+
+void EditScrollCaret(Unit box) {
+  if (qt::EditBox* edit = qt::FindEditBox(box)) edit->ScrollCaret();
+}
+
+void EditReplaceSelection(Unit box, TextView text) {
+  if (qt::EditBox* edit = qt::FindEditBox(box)) edit->ReplaceSelection(text);
+}
+
+std::int32_t ShowMessageBox(TextView text, TextView caption, std::uint32_t style) {
+  // A box without owner: it has its own taskbar entry and no parent widget.
+  QMessageBox box(qt::IconOf(style), qt::BytesToView(caption), qt::BytesToView(text));
+  box.setTextFormat(Qt::PlainText);
+  std::vector<std::pair<QAbstractButton*, std::int32_t>> ids;
+  for (const qt::ButtonSpec& spec : qt::ButtonsOf(style & kMbTypeMask)) {
+    ids.emplace_back(box.addButton(spec.button), spec.id);
+  }
+  if ((style & kMbSystemModal) != 0) box.setWindowFlag(Qt::WindowStaysOnTopHint);
+  if ((style & (kMbTaskModal | kMbSystemModal)) != 0) {
+    // Every window of the program is blocked while the box is open.
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+  } else {
+    // Without an owner and not task-modal, the program's other windows stay
+    // usable; the caller still waits here until the box is closed.
+    box.setWindowModality(Qt::NonModal);
+    QEventLoop loop;
+    QObject::connect(&box, &QMessageBox::finished, &loop, &QEventLoop::quit);
+    box.show();
+    loop.exec();
+  }
+  const QAbstractButton* clicked = box.clickedButton();
+  for (const auto& [button, id] : ids) {
+    if (button == clicked) return id;
+  }
+  return ids.size() == 1 ? ids.front().second : qt::kIdCancel;
+}
+
+}  // namespace platform
+}  // namespace quorbel

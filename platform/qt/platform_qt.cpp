@@ -122,10 +122,11 @@ std::int32_t ShowMessageBox(TextView text, TextView caption, std::uint32_t style
   for (const qt::ButtonSpec& spec : qt::ButtonsOf(style & kMbTypeMask)) {
     ids.emplace_back(box.addButton(spec.button), spec.id);
   }
-  if ((style & kMbSystemModal) != 0) box.setWindowFlag(Qt::WindowStaysOnTopHint);
   if ((style & (kMbTaskModal | kMbSystemModal)) != 0) {
     // Every window of the program is blocked while the box is open.
     box.setWindowModality(Qt::ApplicationModal);
+    // After the modality, which resets this flag.
+    if ((style & kMbSystemModal) != 0) box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.exec();
   } else {
     // Without an owner and not task-modal, the program's other windows stay

@@ -1,0 +1,242 @@
+#include "platform/qt/edit_box.h"
+
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QTest>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/qt/cp936.h"
+#include "qt_support.h"
+
+namespace quorbel::qt {
+namespace {
+
+using namespace Qt::StringLiterals;
+using quorbel::testing::Commit;
+using quorbel::testing::ProcessEvents;
+using quorbel::testing::Str;
+
+class EditBoxTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    box_.resize(376, 128);
+    box_.show();
+    QApplication::setActiveWindow(&box_);
+    box_.setFocus();
+    ProcessEvents();
+  }
+
+  // The bytes, after checking that the view shows exactly them.
+  std::string Bytes() {
+    ProcessEvents();
+    EXPECT_TRUE(box_.ViewIsCurrent());
+    const std::string bytes = Str(box_.GetText());
+    EXPECT_EQ(box_.toPlainText(), BytesToView(bytes)) << "the view shows other bytes";
+    return bytes;
+  }
+
+  void MoveCaretTo(int view_pos) {
+    QTextCursor cursor = box_.textCursor();
+    cursor.setPosition(view_pos);
+    box_.setTextCursor(cursor);
+  }
+
+  EditBox box_;
+};
+
+TEST_F(EditBoxTest, TypedLinesReadAsCrLf) {
+  QTest::keyClicks(&box_, "a");
+  QTest::keyClick(&box_, Qt::Key_Return);
+  QTest::keyClicks(&box_, "b");
+  EXPECT_EQ(Bytes(), "a\r\nb");
+  EXPECT_EQ(box_.TextLength(), 4);
+}
+
+TEST_F(EditBoxTest, ShiftEnterAlsoStartsALine) {
+  QTest::keyClicks(&box_, "a");
+  QTest::keyClick(&box_, Qt::Key_Return, Qt::ShiftModifier);
+  QTest::keyClicks(&box_, "b");
+  EXPECT_EQ(Bytes(), "a\r\nb");
+}
+
+TEST_F(EditBoxTest, TypedChineseIsCodePage936AndForeignCharactersBecomeQuestionMarks) {
+  Commit(&box_, u"中"_s);
+  Commit(&box_, u"\U0001F600"_s);
+  Commit(&box_, u"\u0E01x"_s);
+  EXPECT_EQ(Bytes(), "\xD6\xD0??x");
+  EXPECT_EQ(box_.toPlainText(), u"中??x"_s);
+  EXPECT_EQ(box_.textCursor().position(), 4) << "the caret stays after the typed text";
+}
+
+TEST_F(EditBoxTest, PastedTextIsConverted) {
+  QApplication::clipboard()->setText(u"x\ny\r\n中"_s);
+  box_.paste();
+  EXPECT_EQ(Bytes(), "x\r\ny\r\n\xD6\xD0");
+}
+
+TEST_F(EditBoxTest, UndoOfTypingRestoresTheBytes) {
+  box_.SetText("ab");
+  ProcessEvents();
+  QTest::keyClick(&box_, Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClicks(&box_, "cd");
+  EXPECT_EQ(Bytes(), "abcd");
+  QTest::keyClick(&box_, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Bytes(), "ab");
+}
+
+// Bytes set into the box come back unchanged, also after the user types at
+// their end; what was typed follows them.  Every string of one or two
+// non-zero bytes.
+TEST_F(EditBoxTest, EveryOneAndTwoByteStringSurvivesTypingAtItsEnd) {
+  for (int a = 1; a < 256; ++a) {
+    for (int b = 0; b < 256; ++b) {
+      std::string bytes(1, static_cast<char>(a));
+      if (b != 0) bytes.push_back(static_cast<char>(b));
+      box_.SetText(bytes);
+      ASSERT_EQ(Str(box_.GetText()), bytes);
+      box_.SyncView();
+      QTest::keyClick(&box_, Qt::Key_End, Qt::ControlModifier);
+      QTest::keyClick(&box_, Qt::Key_A);
+      ASSERT_EQ(Str(box_.GetText()), bytes + "a") << a << " " << b;
+      ASSERT_EQ(box_.toPlainText(), BytesToView(bytes + "a")) << a << " " << b;
+    }
+  }
+}
+
+TEST_F(EditBoxTest, EditsNextToStandInsJoinAndSplitCharacters) {
+  struct Case {
+    const char* name;
+    std::string before;
+    int caret;  // view position
+    std::function<void(EditBox*)> edit;
+    std::string after;
+  } cases[] = {
+      {"lone lead byte takes a typed trail byte", "\xB0", 1,
+       [](EditBox* b) { QTest::keyClicks(b, "A"); }, "\xB0" "A"},
+      {"removing what stood between CR and LF makes a line break", "\rx\n", 2,
+       [](EditBox* b) { QTest::keyClick(b, Qt::Key_Backspace); }, "\r\n"},
+      {"typing after a lone CR keeps it lone", "\rx\n", 1,
+       [](EditBox* b) { QTest::keyClicks(b, "z"); }, "\rzx\n"},
+      {"deleting what stood between a lead and a trail byte", "\xB0" "1\xD0", 1,
+       [](EditBox* b) { QTest::keyClick(b, Qt::Key_Delete); }, "\xB0\xD0"},
+      {"Enter after a lone lead byte", "\xD6", 1,
+       [](EditBox* b) { QTest::keyClick(b, Qt::Key_Return); }, "\xD6\r\n"},
+      {"Backspace over a line break removes CR and LF", "a\r\nb", 2,
+       [](EditBox* b) { QTest::keyClick(b, Qt::Key_Backspace); }, "ab"},
+      {"typing in the middle of stand-ins", "\xFF\n\r\xFF", 2,
+       [](EditBox* b) { Commit(b, u"中"_s); }, "\xFF\n\xD6\xD0\r\xFF"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    box_.SetText(c.before);
+    ProcessEvents();
+    MoveCaretTo(c.caret);
+    c.edit(&box_);
+    EXPECT_EQ(Bytes(), c.after);
+  }
+}
+
+// Random edits next to CR, LF and lone bytes.  The expected bytes are worked
+// out on the characters the view showed before the edit: the edit removes or
+// inserts whole characters, and every other byte stays.
+TEST_F(EditBoxTest, RandomEditsChangeOnlyTheEditedCharacters) {
+  std::mt19937 random(20261215);
+  const std::string pieces[] = {"\r", "\n", "\xB0", "\xD6\xD0", "a", "\xFF", "\r\n", "A", "1"};
+  for (int round = 0; round < 400; ++round) {
+    std::string bytes;
+    for (int i = random() % 12; i > 0; --i) bytes += pieces[random() % std::size(pieces)];
+    std::vector<std::string> chars;  // the bytes of each character of the view
+    for (std::size_t i = 0; i < bytes.size();) {
+      const std::size_t n = DecodeAt(bytes, i).bytes;
+      chars.push_back(bytes.substr(i, n));
+      i += n;
+    }
+    box_.SetText(bytes);
+    ProcessEvents();
+    const int caret = static_cast<int>(random() % (chars.size() + 1));
+    MoveCaretTo(caret);
+    switch (random() % 4) {
+      case 0:
+        QTest::keyClick(&box_, Qt::Key_Backspace);
+        if (caret > 0) chars.erase(chars.begin() + caret - 1);
+        break;
+      case 1:
+        QTest::keyClick(&box_, Qt::Key_Delete);
+        if (caret < static_cast<int>(chars.size())) chars.erase(chars.begin() + caret);
+        break;
+      case 2:
+        QTest::keyClick(&box_, Qt::Key_Return);
+        chars.insert(chars.begin() + caret, "\r\n");
+        break;
+      default:
+        Commit(&box_, u"A\u4E2D"_s);
+        chars.insert(chars.begin() + caret, "A\xD6\xD0");
+        break;
+    }
+    std::string expected;
+    for (const std::string& c : chars) expected += c;
+    ASSERT_EQ(Bytes(), expected) << "round " << round;
+  }
+}
+
+TEST_F(EditBoxTest, SelectionPrimitives) {
+  box_.SetText("abcdef");
+  box_.SetSelection(1, 3);
+  EXPECT_EQ(box_.SelectionAnchor(), 1u);
+  EXPECT_EQ(box_.Caret(), 3u);
+  box_.SetSelection(0, -1);
+  EXPECT_EQ(box_.SelectionAnchor(), 0u);
+  EXPECT_EQ(box_.Caret(), 6u);
+  box_.SetSelection(-1, 0);
+  EXPECT_EQ(box_.SelectionAnchor(), 6u) << "start -1 keeps the caret and drops the selection";
+  box_.SetSelection(4, 100);
+  EXPECT_EQ(box_.Caret(), 6u);
+  box_.ReplaceSelection("XY");
+  EXPECT_EQ(Bytes(), "abcdXY");
+  EXPECT_EQ(box_.Caret(), 6u);
+  // The view shows the selection made in bytes.
+  box_.SetSelection(1, 3);
+  ProcessEvents();
+  EXPECT_EQ(box_.textCursor().selectedText(), u"bc"_s);
+}
+
+TEST_F(EditBoxTest, UserSelectionIsReadInBytes) {
+  box_.SetText("\xD6\xD0" "ab\r\ncd");
+  ProcessEvents();
+  QTextCursor cursor = box_.textCursor();
+  cursor.setPosition(1);
+  cursor.setPosition(5, QTextCursor::KeepAnchor);  // "ab", the line break, "c"
+  box_.setTextCursor(cursor);
+  EXPECT_EQ(box_.SelectionAnchor(), 2u);
+  EXPECT_EQ(box_.Caret(), 7u);
+  box_.ReplaceSelection("-");
+  EXPECT_EQ(Bytes(), "\xD6\xD0-d");
+}
+
+TEST_F(EditBoxTest, AppendsJoinTheLastCharacterAndCannotBeUndone) {
+  box_.SetText("a\xD6");
+  ProcessEvents();
+  box_.SetSelection(2, 2);
+  box_.ReplaceSelection("\xD0\r");
+  ProcessEvents();
+  box_.SetSelection(4, 4);
+  box_.ReplaceSelection("\nb");
+  EXPECT_EQ(Bytes(), "a\xD6\xD0\r\nb");
+  EXPECT_EQ(box_.toPlainText(), u"a中\nb"_s);
+  QTest::keyClick(&box_, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Bytes(), "a\xD6\xD0\r\nb");
+}
+
+TEST_F(EditBoxTest, SetTextEndsAtAZeroByte) {
+  box_.SetText(TextView("ab\0cd", 5));
+  EXPECT_EQ(Bytes(), "ab");
+  box_.SetText(TextView());
+  EXPECT_EQ(Bytes(), "");
+}
+
+}  // namespace
+}  // namespace quorbel::qt

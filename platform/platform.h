@@ -53,4 +53,59 @@ void EditReplaceSelection(Unit box, TextView text);
 // the button that closed it (IDOK = 1, ...).
 std::int32_t ShowMessageBox(TextView text, TextView caption, std::uint32_t style);
 
+// The process.
+
+std::uint32_t CurrentThreadId();
+// OLE, for the shell's opening of documents and addresses (OleInitialize,
+// OleUninitialize).
+void InitializeOle();
+void UninitializeOle();
+// The folder of the program file, in the platform's own path bytes; empty
+// when it cannot be told.
+Text ProgramFolder();
+void SetCurrentFolder(TextView folder);
+// Ends the process at once with the code (ExitProcess); -1 reaches a Linux
+// shell as 255.
+[[noreturn]] void ExitProcess(std::int32_t exit_code);
+
+// The window.
+
+// The size of the primary screen (SM_CXSCREEN, SM_CYSCREEN).
+int ScreenWidth();
+int ScreenHeight();
+// Creates the main window hidden, with its outer rectangle at `place`, and
+// gives it the program icon and the default GUI font.
+bool CreateMainWindow(const UnitDescription& window, Point place);
+// Creates a control hidden, as a child of the main window at its rectangle,
+// with its caption and settings, and the default GUI font.
+bool CreateControl(const UnitDescription& control);
+// Makes `parent` the parent window of `control` (SetParent).
+void SetControlParent(Unit control, Unit parent);
+// Stacks `control` directly below `above` among its siblings, or at the top
+// when `above` is Unit::window.
+void PlaceControl(Unit control, Unit above);
+// Shows the control without activating it (SW_SHOWNA), or hides it.
+void ShowControl(Unit control, bool visible);
+bool MainWindowExists();
+// Shows the main window (SW_SHOW); as it becomes active the focus goes to
+// the first member of the tab cycle.
+void ShowMainWindow();
+// Handles the messages already waiting, stopping before a quit message.
+void DispatchPendingMessages();
+// Runs the message loop, with the keyboard rule applied before a key reaches
+// a control, until the quit message; returns the code it carries.
+std::int32_t RunMessageLoop();
+// Posts the quit message with the code (PostQuitMessage).
+void PostQuit(std::int32_t code);
+
+// Services.
+
+// Switches the skin on with colour scheme 1, 2 or 3 (result 1), or off for
+// any other value (result non-zero when a skin was on and has been removed,
+// else 0).
+std::int32_t SetSkinStyle(std::int32_t style);
+// Hands the address to the desktop, which opens it with the user's program
+// for it; the outcome is not examined.
+void OpenWebAddress(TextView address);
+
 }  // namespace quorbel::platform

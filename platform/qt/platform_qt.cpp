@@ -1,12 +1,27 @@
 // The platform services on Linux, over Qt 6 Widgets.
 //
-// Provides: the edit-control primitives over EditBox (byte-exact, code page
-// 936) and message boxes with the Win32 style's icon, buttons and modality.
+// Provides:
+//   - the edit-control primitives, over EditBox: bytes in code page 936,
+//     lossless (edit_box.h, cp936.h);
+//   - message boxes with the Win32 style's icon, buttons and modality;
+//   - the process: thread id, program folder, current directory, exit;
+//   - the window, its controls, the message loop and the keyboard rule
+//     (window.cpp), and the skin (skin.cpp);
+//   - opening a web address with the desktop's opener.
+// Leaves out: OLE, which Linux does not have; nothing on Linux needs it set
+// up before the desktop opener is used.
 #include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
-#include <array>
+#include <QUrl>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
 #include <utility>
+#include <vector>
 
 #include "platform/platform.h"
 #include "platform/qt/controls.h"
@@ -16,8 +31,6 @@
 namespace quorbel {
 namespace qt {
 namespace {
-
-std::array<EditBox*, 9> g_edit_boxes{};
 
 // Win32 ids of the buttons that close a message box.
 enum : std::int32_t {
@@ -74,12 +87,6 @@ QMessageBox::Icon IconOf(std::uint32_t style) {
 }
 
 }  // namespace
-
-void RegisterEditBox(Unit unit, EditBox* box) {
-  g_edit_boxes[static_cast<std::size_t>(unit)] = box;
-}
-
-EditBox* FindEditBox(Unit unit) { return g_edit_boxes[static_cast<std::size_t>(unit)]; }
 
 }  // namespace qt
 
@@ -142,6 +149,33 @@ std::int32_t ShowMessageBox(TextView text, TextView caption, std::uint32_t style
     if (button == clicked) return id;
   }
   return ids.size() == 1 ? ids.front().second : qt::kIdCancel;
+}
+
+std::uint32_t CurrentThreadId() { return static_cast<std::uint32_t>(gettid()); }
+
+void InitializeOle() {}
+
+void UninitializeOle() {}
+
+Text ProgramFolder() {
+  const QByteArray folder = QFile::encodeName(QCoreApplication::applicationDirPath());
+  return Text(folder.constData(), static_cast<std::size_t>(folder.size()));
+}
+
+void SetCurrentFolder(TextView folder) {
+  QDir::setCurrent(QFile::decodeName(QByteArray(folder.data(), static_cast<qsizetype>(folder.size()))));
+}
+
+void ExitProcess(std::int32_t exit_code) {
+  std::fflush(nullptr);
+  std::_Exit(exit_code);
+}
+
+void OpenWebAddress(TextView address) {
+  // The address goes to the desktop's opener as a URL, never through a
+  // command line, so nothing in it is run.
+  QDesktopServices::openUrl(
+      QUrl::fromEncoded(QByteArray(address.data(), static_cast<qsizetype>(address.size()))));
 }
 
 }  // namespace platform

@@ -1,53 +1,224 @@
 #include "platform/qt/window.h"
 
+#include <QApplication>
+#include <QFontDatabase>
 #include <QGroupBox>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QPushButton>
 
-#include "conversion/commands.h"
+#include "platform/platform.h"
 #include "platform/qt/controls.h"
+#include "platform/qt/cp936.h"
+#include "platform/qt/edit_box.h"
+#include "shell/runtime.h"
 
-namespace quorbel::qt {
+namespace quorbel {
+namespace qt {
 namespace {
 
-QPushButton* MakeButton(QWidget* parent, const QString& caption, int left) {
-  auto* button = new QPushButton(caption, parent);
-  button->setGeometry(left, 304, 88, 24);
-  button->setAutoDefault(false);
-  return button;
+QPointer<QWidget> g_main_window;
+
+// Applies the keyboard rule to every key pressed in the main window, before
+// the focused control sees it.
+class KeyboardFilter : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* target, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress || g_main_window == nullptr) return false;
+    QWidget* focus = QApplication::focusWidget();
+    // The key is looked at once, where it is delivered first: the focus.
+    if (target != focus || !g_main_window->isAncestorOf(focus)) return false;
+    const auto* key_event = static_cast<QKeyEvent*>(event);
+    const std::optional<Unit> focused = UnitOf(focus);
+    const KeyAction action =
+        KeyboardRule(MainWindowDescription(), focused.value_or(Unit::window), Translate(*key_event));
+    switch (action) {
+      case KeyAction::kPass:
+        return false;
+      case KeyAction::kFocusNext:
+      case KeyAction::kFocusPrevious: {
+        const bool forward = action == KeyAction::kFocusNext;
+        const Unit next =
+            NextInTabCycle(MainWindowDescription(), focused.value_or(Unit::window), forward);
+        if (QWidget* widget = FindControl(next)) {
+          widget->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        }
+        return true;
+      }
+      case KeyAction::kClickDefault:
+        if (auto* button = qobject_cast<QPushButton*>(
+                FindControl(DefaultPushButton(MainWindowDescription(), *focused)))) {
+          button->click();
+        }
+        return true;
+      case KeyAction::kSwallow:
+        return true;
+      case KeyAction::kClose:
+        g_main_window->close();
+        return true;
+    }
+    return false;
+  }
+
+ private:
+  static KeyPress Translate(const QKeyEvent& event) {
+    KeyPress press{Key::kOther};
+    switch (event.key()) {
+      case Qt::Key_Tab:
+      case Qt::Key_Backtab:  // Shift+Tab arrives as Backtab
+        press.key = Key::kTab;
+        break;
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+        press.key = Key::kEnter;
+        break;
+      case Qt::Key_Escape:
+        press.key = Key::kEscape;
+        break;
+      default:
+        break;
+    }
+    const Qt::KeyboardModifiers modifiers = event.modifiers();
+    press.shift = modifiers.testFlag(Qt::ShiftModifier);
+    press.ctrl = modifiers.testFlag(Qt::ControlModifier);
+    press.alt = modifiers.testFlag(Qt::AltModifier);
+    return press;
+  }
+};
+
+QIcon ProgramIcon() {
+  // Both window icons are made from the 16 x 16 image.
+  return QIcon(QStringLiteral(":/icons/quorbel-16.png"));
 }
 
 }  // namespace
 
-Window::Window() {
-  setWindowTitle(QStringLiteral("Quorbel V1.0 - Falnor"));
-  setFixedSize(400 - 8, 365 - 30);
+QWidget* MainWindow() { return g_main_window; }
 
-  auto* text_frame = new QGroupBox(QStringLiteral("TEXT"), this);
-  text_frame->setGeometry(3, 4, 389, 148);
-  text_box_ = new EditBox(text_frame);
-  text_box_->setGeometry(5, 13, 376, 128);
+}  // namespace qt
 
-  auto* hex_frame = new QGroupBox(QStringLiteral("Hex"), this);
-  hex_frame->setGeometry(3, 153, 389, 147);
-  hex_box_ = new EditBox(hex_frame);
-  hex_box_->setGeometry(3, 12, 376, 128);
+namespace platform {
 
-  convert_button_ = MakeButton(this, QStringLiteral("转换"), 13);
-  reverse_button_ = MakeButton(this, QStringLiteral("反转"), 107);
-  QPushButton* home_button = MakeButton(this, QStringLiteral("官网"), 203);
-  home_button->setEnabled(false);  // opens the home page once the shell has it
-  QPushButton* exit_button = MakeButton(this, QStringLiteral("退出"), 296);
+int ScreenWidth() { return QGuiApplication::primaryScreen()->geometry().width(); }
 
-  RegisterEditBox(Unit::编辑框1, text_box_);
-  RegisterEditBox(Unit::编辑框2, hex_box_);
-  connect(convert_button_, &QPushButton::clicked, this, [] { ConvertCommand(); });
-  connect(reverse_button_, &QPushButton::clicked, this, [] { ReverseCommand(); });
-  connect(exit_button, &QPushButton::clicked, this, &QWidget::close);
-  text_box_->setFocus();
+int ScreenHeight() { return QGuiApplication::primaryScreen()->geometry().height(); }
+
+bool CreateMainWindow(const UnitDescription& window, Point place) {
+  auto* widget = new QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                                          Qt::WindowCloseButtonHint);
+  widget->setAttribute(Qt::WA_DeleteOnClose);
+  widget->setWindowTitle(qt::BytesToView(window.caption));
+  widget->setWindowIcon(qt::ProgramIcon());
+  widget->setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+  widget->setFixedSize(qt::kClientWidth, qt::kClientHeight);  // not resizable
+  widget->move(place.x, place.y);  // the outer rectangle's top-left corner
+  QObject::connect(widget, &QObject::destroyed, [] {
+    for (int unit = 0; unit < kUnitCount; ++unit) qt::RegisterControl(static_cast<Unit>(unit), nullptr);
+    WindowDestroyed(kMainWindowId);
+  });
+  qt::g_main_window = widget;
+  qt::RegisterControl(Unit::window, widget);
+  static auto* filter = new qt::KeyboardFilter(qApp);
+  qApp->installEventFilter(filter);
+  return true;
 }
 
-Window::~Window() {
-  RegisterEditBox(Unit::编辑框1, nullptr);
-  RegisterEditBox(Unit::编辑框2, nullptr);
+bool CreateControl(const UnitDescription& control) {
+  QWidget* main_window = qt::MainWindow();
+  if (main_window == nullptr) return false;
+  QWidget* widget = nullptr;
+  const QString caption = qt::BytesToView(control.caption);
+  switch (control.kind) {
+    case Kind::EditBox: {
+      auto* box = new qt::EditBox(main_window);
+      QPalette palette = box->palette();
+      palette.setColor(QPalette::Text, Qt::black);
+      palette.setColor(QPalette::Base, Qt::white);
+      box->setPalette(palette);
+      box->setReadOnly((control.style & style::kEditReadOnly) != 0);
+      box->SetText(control.caption);
+      widget = box;
+      break;
+    }
+    case Kind::GroupBox: {
+      auto* frame = new QGroupBox(caption, main_window);
+      frame->setAlignment(Qt::AlignLeft);
+      widget = frame;
+      break;
+    }
+    case Kind::Button: {
+      auto* button = new QPushButton(caption, main_window);
+      button->setAutoDefault(false);
+      button->setDefault((control.style & 0xF) == style::kButtonDefPush);
+      const Unit unit = control.unit;
+      QObject::connect(button, &QPushButton::clicked,
+                       [unit] { RaiseEvent(kMainWindowId, unit, kClickedEvent); });
+      widget = button;
+      break;
+    }
+    case Kind::window:
+      return false;
+  }
+  widget->setGeometry(control.left, control.top, control.width, control.height);
+  widget->setEnabled(control.enabled);
+  widget->setFocusPolicy(control.tab_stop ? Qt::StrongFocus : Qt::NoFocus);
+  widget->hide();
+  qt::RegisterControl(control.unit, widget);
+  return true;
 }
 
-}  // namespace quorbel::qt
+void SetControlParent(Unit control, Unit parent) {
+  QWidget* widget = qt::FindControl(control);
+  QWidget* new_parent = qt::FindControl(parent);
+  if (widget != nullptr && new_parent != nullptr) widget->setParent(new_parent);
+}
+
+void PlaceControl(Unit control, Unit above) {
+  QWidget* widget = qt::FindControl(control);
+  if (widget == nullptr) return;
+  if (QWidget* sibling = above == Unit::window ? nullptr : qt::FindControl(above)) {
+    widget->stackUnder(sibling);
+  } else {
+    widget->raise();
+  }
+}
+
+void ShowControl(Unit control, bool visible) {
+  if (QWidget* widget = qt::FindControl(control)) widget->setVisible(visible);
+}
+
+bool MainWindowExists() { return qt::MainWindow() != nullptr; }
+
+void ShowMainWindow() {
+  QWidget* window = qt::MainWindow();
+  // Qt's own focus chain follows the tab cycle, so that the window gives the
+  // focus to its first member when no control had it before.
+  const std::vector<Unit> cycle = TabCycle(MainWindowDescription());
+  for (std::size_t i = 1; i < cycle.size(); ++i) {
+    QWidget::setTabOrder(qt::FindControl(cycle[i - 1]), qt::FindControl(cycle[i]));
+  }
+  if (!cycle.empty()) {
+    if (QWidget* first = qt::FindControl(cycle.front())) first->setFocus();
+  }
+  window->show();
+  window->raise();
+  window->activateWindow();
+}
+
+void DispatchPendingMessages() { QCoreApplication::processEvents(); }
+
+std::int32_t RunMessageLoop() {
+  // Only the quit message ends the loop, never the last window alone.
+  qApp->setQuitOnLastWindowClosed(false);
+  return QApplication::exec();
+}
+
+void PostQuit(std::int32_t code) { QCoreApplication::exit(code); }
+
+}  // namespace platform
+}  // namespace quorbel

@@ -1,30 +1,21 @@
-// The window on Linux: the two framed boxes and the four buttons, at their
-// places in the window description, with the boxes registered for the
-// platform services.
+// The main window on Linux: a top-level QWidget with the controls of the
+// window description, the keyboard rule applied before a control sees a key,
+// and the runtime told when the window is gone.
 #pragma once
 
-#include <QPushButton>
 #include <QWidget>
 
-#include "platform/qt/edit_box.h"
+#include "shell/main_window.h"
 
 namespace quorbel::qt {
 
-class Window : public QWidget {
- public:
-  Window();
-  ~Window() override;
+// The size of the main window's client area.  A window manager's frame on
+// Linux has no fixed size, so the client area is fixed instead: it holds every
+// control at its described place, with the 3-pixel margin of the frames.
+inline constexpr int kClientWidth = 395;
+inline constexpr int kClientHeight = 331;
 
-  EditBox* TextBox() const { return text_box_; }
-  EditBox* HexBox() const { return hex_box_; }
-  QPushButton* ConvertButton() const { return convert_button_; }
-  QPushButton* ReverseButton() const { return reverse_button_; }
-
- private:
-  EditBox* text_box_;
-  EditBox* hex_box_;
-  QPushButton* convert_button_;
-  QPushButton* reverse_button_;
-};
+// The main window's widget, while it exists.
+QWidget* MainWindow();
 
 }  // namespace quorbel::qt

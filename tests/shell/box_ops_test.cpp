@@ -22,9 +22,9 @@ class BoxOpsTest : public ::testing::Test {
   void SetUp() override {
     box_.resize(376, 128);
     box_.show();
-    qt::RegisterEditBox(Unit::编辑框2, &box_);
+    qt::RegisterControl(Unit::编辑框2, &box_);
   }
-  void TearDown() override { qt::RegisterEditBox(Unit::编辑框2, nullptr); }
+  void TearDown() override { qt::RegisterControl(Unit::编辑框2, nullptr); }
 
   qt::EditBox box_;
 };

@@ -1,13 +1,11 @@
-// The two commands on the window's real boxes, driven by the real buttons.
+// The two commands on the real window, driven by its buttons.
 #include <gtest/gtest.h>
 
 #include <QTest>
 #include <string>
 
 #include "conversion/commands.h"
-#include "platform/qt/window.h"
-#include "qt_support.h"
-#include "shell/box_ops.h"
+#include "window_fixture.h"
 
 namespace quorbel {
 namespace {
@@ -18,24 +16,7 @@ using testing::MessageBoxWatcher;
 using testing::ProcessEvents;
 using testing::Str;
 
-class CommandsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    window_.show();
-    QApplication::setActiveWindow(&window_);
-    window_.TextBox()->setFocus();
-    ProcessEvents();
-  }
-
-  void Click(QPushButton* button) {
-    QTest::mouseClick(button, Qt::LeftButton);
-    ProcessEvents();
-  }
-  std::string Text() { return Str(ReadBoxText(Unit::编辑框1)); }
-  std::string Hex() { return Str(ReadBoxText(Unit::编辑框2)); }
-
-  qt::Window window_;
-};
+class CommandsTest : public testing::WindowTest {};
 
 TEST_F(CommandsTest, ConvertWorkedExamples) {
   struct Case {
@@ -54,31 +35,31 @@ TEST_F(CommandsTest, ConvertWorkedExamples) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SetBoxText(Unit::编辑框1, c.text);
-    Click(window_.ConvertButton());
+    Click(Unit::按钮1);
     EXPECT_EQ(Hex(), c.listing);
     EXPECT_EQ(Text(), c.text) << "the text box is never written";
   }
 }
 
 TEST_F(CommandsTest, TypedTextConverts) {
-  QTest::keyClicks(window_.TextBox(), "a");
-  QTest::keyClick(window_.TextBox(), Qt::Key_Return);
-  QTest::keyClicks(window_.TextBox(), "b");
-  Click(window_.ConvertButton());
+  QTest::keyClicks(Box(Unit::编辑框1), "a");
+  QTest::keyClick(Box(Unit::编辑框1), Qt::Key_Return);
+  QTest::keyClicks(Box(Unit::编辑框1), "b");
+  Click(Unit::按钮1);
   EXPECT_EQ(Hex(), "61 0D 0A 62 ");
-  EXPECT_EQ(window_.HexBox()->toPlainText(), u"61 0D 0A 62 "_s);
+  EXPECT_EQ(Box(Unit::编辑框2)->toPlainText(), u"61 0D 0A 62 "_s);
 
   SetBoxText(Unit::编辑框1, "");
   ProcessEvents();
-  Commit(window_.TextBox(), u"中文 ok"_s);
-  Click(window_.ConvertButton());
+  Commit(Box(Unit::编辑框1), u"中文 ok"_s);
+  Click(Unit::按钮1);
   EXPECT_EQ(Hex(), "D6 D0 CE C4 20 6F 6B ");
 }
 
 TEST_F(CommandsTest, ConvertingTwiceLeavesOneListing) {
   SetBoxText(Unit::编辑框1, "ab");
-  Click(window_.ConvertButton());
-  Click(window_.ConvertButton());
+  Click(Unit::按钮1);
+  Click(Unit::按钮1);
   EXPECT_EQ(Hex(), "61 62 ");
 }
 
@@ -107,22 +88,22 @@ TEST_F(CommandsTest, ReverseWorkedExamples) {
     SCOPED_TRACE(c.name);
     SetBoxText(Unit::编辑框1, "old text");
     SetBoxText(Unit::编辑框2, c.listing);
-    Click(window_.ReverseButton());
+    Click(Unit::按钮2);
     EXPECT_EQ(Text(), c.text);
     EXPECT_EQ(Hex(), c.listing) << "the Hex box is never written";
   }
-  EXPECT_EQ(window_.TextBox()->toPlainText(), u"中"_s);
+  EXPECT_EQ(Box(Unit::编辑框1)->toPlainText(), u"中"_s);
 }
 
 TEST_F(CommandsTest, EmptySourceBoxOnlyWarns) {
   struct Case {
     const char* name;
-    QPushButton* button;
+    Unit button;
     std::string text_before, hex_before;
     QString warning;
   } cases[] = {
-      {"convert", window_.ConvertButton(), "", "61 ", u"Text内容不能为空"_s},
-      {"reverse", window_.ReverseButton(), "kept", "", u"Hex内容不能为空"_s},
+      {"convert", Unit::按钮1, "", "61 ", u"Text内容不能为空"_s},
+      {"reverse", Unit::按钮2, "kept", "", u"Hex内容不能为空"_s},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -144,21 +125,17 @@ TEST_F(CommandsTest, EmptySourceBoxOnlyWarns) {
 TEST_F(CommandsTest, WhileTheWarningIsOpenClicksOnTheWindowRunNothing) {
   SetBoxText(Unit::编辑框2, "41 ");
   ProcessEvents();
-  QWindow* handle = window_.windowHandle();
-  const auto centre_of = [this](QPushButton* b) { return b->mapTo(&window_, b->rect().center()); };
-  MessageBoxWatcher watcher([&] {
-    // A real click, through the window system, on "反转" and on "转换".
-    QTest::mouseClick(handle, Qt::LeftButton, {}, centre_of(window_.ReverseButton()));
-    QTest::mouseClick(handle, Qt::LeftButton, {}, centre_of(window_.ConvertButton()));
-    ProcessEvents();
+  MessageBoxWatcher watcher([] {
+    ClickAsUser(Unit::按钮2);
+    ClickAsUser(Unit::按钮1);
   });
-  Click(window_.ConvertButton());  // the text box is empty: the warning opens
-  EXPECT_EQ(watcher.boxes().size(), 1u) << "a second command ran while the box was open";
+  Click(Unit::按钮1);  // the text box is empty: the warning opens
+  ASSERT_EQ(watcher.boxes().size(), 1u) << "a second command ran while the box was open";
+  EXPECT_EQ(watcher.boxes()[0].modality, Qt::ApplicationModal);
   EXPECT_EQ(Text(), "") << "反转 ran while the box was open";
 
   // Once the box is closed, the same click works again.
-  QTest::mouseClick(handle, Qt::LeftButton, {}, centre_of(window_.ReverseButton()));
-  ProcessEvents();
+  ClickAsUser(Unit::按钮2);
   EXPECT_EQ(Text(), "A");
 }
 

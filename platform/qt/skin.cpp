@@ -1,0 +1,61 @@
+// The skin on Linux: one application-wide style sheet in the colours of the
+// scheme.  Being application-wide it also covers every control made later,
+// such as the button of a message box.
+#include <QApplication>
+#include <QColor>
+#include <QString>
+
+#include "platform/platform.h"
+
+namespace quorbel::platform {
+namespace {
+
+// The main colour of each scheme: grey-blue, olive green, silver.
+constexpr QRgb kMainColours[] = {qRgb(123, 158, 189), qRgb(164, 185, 127), qRgb(198, 197, 215)};
+
+bool g_skin_on = false;
+
+QString SkinSheet(QColor main) {
+  const QString m = main.name();
+  const QString dark = main.darker(135).name();
+  // Edit box: a one-pixel frame in the main colour, then one in the window
+  // colour (the padding shows the background), or the button face when the
+  // box is disabled or read-only.
+  return QStringLiteral(
+             "QPlainTextEdit { border: 1px solid %1; padding: 1px; background-color: white;"
+             " color: black; }"
+             "QPlainTextEdit:disabled, QPlainTextEdit[readOnly=\"true\"] {"
+             " background-color: palette(button); }"
+             "QPushButton { border: 1px solid %1; border-radius: 3px; padding: 2px 6px;"
+             " color: black; background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
+             " stop:0 #ffffff, stop:0.85 #ececE6, stop:1 #d6d0c5); min-width: 60px; }"
+             "QPushButton:hover { border-color: %2; }"
+             "QPushButton:focus { border: 1px solid %2; }"
+             "QPushButton:pressed { background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
+             " stop:0 #d6d0c5, stop:1 #ffffff); }"
+             "QPushButton:disabled { color: #a0a0a0; border-color: #c9c7ba; }"
+             "QGroupBox { border: 1px solid %1; border-radius: 3px; margin-top: 6px; }"
+             "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+             " left: 7px; padding: 0 2px; color: black; }")
+      .arg(m, dark);
+}
+
+}  // namespace
+
+std::int32_t SetSkinStyle(std::int32_t style) {
+  // Switching off first, as the skin always does, so that a new scheme
+  // replaces the old one.
+  const bool was_on = g_skin_on;
+  if (g_skin_on) {
+    qApp->setStyleSheet(QString());
+    g_skin_on = false;
+  }
+  if (style >= 1 && style <= 3) {
+    qApp->setStyleSheet(SkinSheet(QColor(kMainColours[style - 1])));
+    g_skin_on = true;
+    return 1;
+  }
+  return was_on ? 1 : 0;
+}
+
+}  // namespace quorbel::platform

@@ -1,0 +1,78 @@
+#!/usr/bin/env python3
+"""Draws the program icon at 16, 32 and 48 pixels (RGBA, 32 bits per pixel)
+and writes the PNG images and the Windows .ico that holds all three.
+
+The picture: a rounded tile in the skin's grey-blue with two rows of white
+bars, the pieces of a listing.  Run it again after changing the drawing.
+"""
+import os
+import struct
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+BLUE = (123, 158, 189)
+DARK = (62, 96, 128)
+WHITE = (255, 255, 255)
+
+
+def draw(size):
+    s = size / 16.0
+    pixels = [[(0, 0, 0, 0)] * size for _ in range(size)]
+    radius = 3 * s
+    for y in range(size):
+        for x in range(size):
+            # Rounded square with a one-pixel darker border.
+            cx = min(max(x + 0.5, radius), size - radius)
+            cy = min(max(y + 0.5, radius), size - radius)
+            d = ((x + 0.5 - cx) ** 2 + (y + 0.5 - cy) ** 2) ** 0.5
+            if d > radius:
+                continue
+            edge = d > radius - 1 or x == 0 or y == 0 or x == size - 1 or y == size - 1
+            pixels[y][x] = (*(DARK if edge else BLUE), 255)
+    # Two rows of three bars: the pieces of a listing.
+    for row_top in (4, 9):
+        for left in (3, 6, 10):
+            for y in range(round(row_top * s), round((row_top + 3) * s)):
+                for x in range(round(left * s), round((left + 2) * s)):
+                    pixels[y][x] = (*WHITE, 255)
+    return pixels
+
+
+def png(pixels):
+    size = len(pixels)
+    raw = b"".join(b"\x00" + bytes(c for p in row for c in p) for row in pixels)
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+
+    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
+            chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+def ico(images):
+    # PNG-compressed entries, which every Windows since Vista reads.
+    header = struct.pack("<HHH", 0, 1, len(images))
+    offset = 6 + 16 * len(images)
+    entries, blobs = b"", b""
+    for size, data in images:
+        entries += struct.pack("<BBBBHHII", size, size, 0, 0, 1, 32, len(data), offset)
+        blobs += data
+        offset += len(data)
+    return header + entries + blobs
+
+
+def main():
+    images = []
+    for size in (48, 32, 16):
+        data = png(draw(size))
+        images.append((size, data))
+        with open(os.path.join(HERE, f"quorbel-{size}.png"), "wb") as f:
+            f.write(data)
+    with open(os.path.join(HERE, "quorbel.ico"), "wb") as f:
+        f.write(ico(images))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,91 @@
+// Start-up, event dispatch, shutdown and the failure report.
+//
+// The order of every step is fixed here, once for every platform; the
+// platform (platform/platform.h) only carries the steps out.  Everything runs
+// on the one UI thread.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "conversion/text.h"
+#include "shell/main_window.h"
+
+namespace quorbel {
+
+struct LoadedWindow {
+  const WindowDescription* description;
+  bool alive = false;  // created and not yet destroyed
+};
+
+// The process-wide state of the runtime.
+struct Runtime {
+  std::uint32_t ui_thread_id = 0;
+  bool ole_initialized = false;
+  std::vector<LoadedWindow> window_table;
+  std::int32_t event_block_count = 0;  // while 1 or more, no handler runs
+  bool loop_started = false;
+  bool shutdown = false;
+  Handler end_hook = nullptr;
+  std::int32_t quit_code = 0;  // what the quit message carried
+};
+
+Runtime& TheRuntime();
+
+// The program as the framework runs it: StartProgram, then ShutdownRuntime
+// with the code the quit message carried, which is returned as the exit code.
+std::int32_t RunProgram();
+
+// Brings the runtime up, loads the main window, runs the message loop until
+// the quit message, and returns 0.
+std::int32_t StartProgram();
+
+// Records the UI thread, sets up OLE once, makes the program's folder the
+// current directory, and enters the window description into the table.
+void InitRuntime();
+
+// The program's own global data: there is none to set up or release.
+void InitProgramData();
+void ReleaseProgramData();
+
+// The procedure that ShutdownRuntime calls once, at the end.
+void SetEndHook(Handler hook);
+
+// Builds the window with the id hidden, with events blocked, runs its created
+// event, and shows it.  An unknown id, or a window or control that cannot be
+// created, ends in the failure report "载入启动窗口失败".
+void LoadStartupWindow(std::int32_t window_id);
+
+// Runs the message loop until the quit message; returns at once when no
+// window is alive.
+void RunMessageLoop();
+
+// Delivers one event to its handler, now.  Returns whether a handler ran:
+// false while events are blocked, or when nothing is bound to the event.
+bool RaiseEvent(std::int32_t window_id, Unit unit, std::int32_t event);
+
+// Called by the platform when a window has received its last message: when
+// no window is left and the loop runs, the quit message is posted with 0.
+void WindowDestroyed(std::int32_t window_id);
+
+// ShutdownRuntime, then the end of the process with `exit_code`.
+[[noreturn]] void EndProgram(std::int32_t exit_code);
+
+// The clean-up before every end: events are blocked for good, the windows
+// are forgotten, and the end hook runs once.
+void ShutdownRuntime(std::int32_t exit_code);
+
+// Shows the failure report, without owner, and ends the program with -1
+// (255 as a Linux shell sees it).  Events stay blocked while the report is
+// open, and ReleaseProgramData does not run.
+[[noreturn]] void RuntimeFailure(TextView message);
+
+// The failure report's text: "运行时出错!" CR LF CR LF "错误信息：" message CR LF.
+Text FailureReportText(TextView message);
+
+// The message for a block of `size` bytes that the heap could not supply:
+// "分配 <size> 字节内存失败!".
+Text AllocationFailureMessage(std::size_t size);
+
+}  // namespace quorbel

@@ -1,0 +1,317 @@
+// The main window as start-up built it: places, captions, stacking, keys,
+// focus, skin, and the runtime's handling of events and failures.
+#include <gtest/gtest.h>
+
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QGroupBox>
+#include <QImage>
+#include <QUrl>
+#include <cstdio>
+#include <vector>
+
+#include "conversion/heap.h"
+#include "platform/platform.h"
+#include "shell/runtime.h"
+#include "url_recorder.h"
+#include "window_fixture.h"
+
+namespace quorbel {
+namespace {
+
+using namespace Qt::StringLiterals;
+using testing::MessageBoxWatcher;
+using testing::ProcessEvents;
+
+class MainWindowTest : public testing::WindowTest {};
+
+// Keeps the window open when something asks it to close, and counts the
+// requests, so that Esc can be tested without losing the window.
+class CloseCounter : public QObject {
+ public:
+  CloseCounter() { MainWindowTest::Window()->installEventFilter(this); }
+  ~CloseCounter() override {
+    if (QWidget* w = qt::MainWindow()) w->removeEventFilter(this);
+  }
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::Close) return false;
+    ++count;
+    event->ignore();
+    return true;
+  }
+};
+
+TEST_F(MainWindowTest, IsCentredFixedAndTitled) {
+  QWidget* w = Window();
+  EXPECT_EQ(w->windowTitle(), u"Quorbel V1.0 - Falnor"_s);
+  EXPECT_EQ(w->frameGeometry().topLeft(), QPoint(312, 201)) << "(1024 - 400) / 2, (768 - 365) / 2";
+  EXPECT_EQ(w->minimumSize(), w->maximumSize()) << "the user cannot resize it";
+  const Qt::WindowFlags flags = w->windowFlags();
+  EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+  EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+  EXPECT_TRUE(flags.testFlag(Qt::WindowSystemMenuHint));
+  EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+  EXPECT_FALSE(flags.testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_EQ(w->parentWidget(), nullptr) << "no owner";
+  // Every control lies inside the client area.
+  for (QWidget* child : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    EXPECT_TRUE(w->rect().contains(child->geometry())) << child->metaObject()->className();
+  }
+  // The icon is the program's 16 x 16 image.
+  const QList<QSize> sizes = w->windowIcon().availableSizes();
+  ASSERT_EQ(sizes.size(), 1);
+  EXPECT_EQ(sizes.front(), QSize(16, 16));
+}
+
+TEST_F(MainWindowTest, ControlsStandWhereTheDescriptionPutsThem) {
+  struct Row {
+    Unit unit;
+    Unit parent;
+    QRect rect;
+    QString caption;
+  } rows[] = {
+      {Unit::按钮4, Unit::window, {296, 304, 88, 24}, u"退出"_s},
+      {Unit::按钮3, Unit::window, {203, 304, 88, 24}, u"官网"_s},
+      {Unit::按钮2, Unit::window, {107, 304, 88, 24}, u"反转"_s},
+      {Unit::按钮1, Unit::window, {13, 304, 88, 24}, u"转换"_s},
+      {Unit::编辑框2, Unit::分组框2, {3, 12, 376, 128}, QString()},
+      {Unit::分组框2, Unit::window, {3, 153, 389, 147}, u"Hex"_s},
+      {Unit::编辑框1, Unit::分组框1, {5, 13, 376, 128}, QString()},
+      {Unit::分组框1, Unit::window, {3, 4, 389, 148}, u"TEXT"_s},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(static_cast<int>(row.unit));
+    QWidget* widget = Widget(row.unit);
+    ASSERT_NE(widget, nullptr);
+    EXPECT_EQ(widget->parentWidget(), Widget(row.parent));
+    EXPECT_EQ(widget->geometry(), row.rect);
+    EXPECT_TRUE(widget->isVisible());
+    EXPECT_TRUE(widget->isEnabled());
+    if (auto* button = qobject_cast<QPushButton*>(widget)) {
+      EXPECT_EQ(button->text(), row.caption);
+      EXPECT_FALSE(button->isDefault()) << "no default push button";
+      EXPECT_FALSE(button->autoDefault());
+    } else if (auto* frame = qobject_cast<QGroupBox*>(widget)) {
+      EXPECT_EQ(frame->title(), row.caption);
+      EXPECT_EQ(frame->focusPolicy(), Qt::NoFocus) << "a frame is not a tab stop";
+    } else {
+      auto* box = dynamic_cast<qt::EditBox*>(widget);
+      ASSERT_NE(box, nullptr);
+      EXPECT_FALSE(box->isReadOnly());
+      EXPECT_EQ(box->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+      EXPECT_EQ(box->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+      EXPECT_EQ(box->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+      EXPECT_EQ(box->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    }
+  }
+}
+
+TEST_F(MainWindowTest, ChildrenAreStackedInTableOrder) {
+  // Qt keeps siblings from the bottom of the stack to the top.
+  std::vector<Unit> top_to_bottom;
+  const QObjectList children = Window()->children();
+  for (auto it = children.rbegin(); it != children.rend(); ++it) {
+    if (auto* widget = qobject_cast<QWidget*>(*it)) {
+      if (const std::optional<Unit> unit = qt::UnitOf(widget)) top_to_bottom.push_back(*unit);
+    }
+  }
+  const std::vector<Unit> expected = {Unit::按钮4, Unit::按钮3, Unit::按钮2,
+                                      Unit::按钮1, Unit::分组框2, Unit::分组框1};
+  EXPECT_EQ(top_to_bottom, expected);
+}
+
+TEST_F(MainWindowTest, TabAndShiftTabCycleWithoutTypingATab) {
+  const std::vector<Unit> forward = {Unit::编辑框2, Unit::按钮1, Unit::按钮2,
+                                     Unit::按钮3,   Unit::按钮4, Unit::编辑框1};
+  for (Unit expected : forward) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(Focused(), expected);
+  }
+  const std::vector<Unit> backward = {Unit::按钮4, Unit::按钮3, Unit::按钮2,
+                                      Unit::按钮1, Unit::编辑框2, Unit::编辑框1};
+  for (Unit expected : backward) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(Focused(), expected);
+  }
+  EXPECT_EQ(Text(), "");
+  EXPECT_EQ(Hex(), "");
+}
+
+TEST_F(MainWindowTest, TabMovesTheFocusWithoutSelectingTheBoxText) {
+  SetBoxText(Unit::编辑框2, "61 62 ");
+  ProcessEvents();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_EQ(Focused(), Unit::编辑框2);
+  EXPECT_FALSE(Box(Unit::编辑框2)->textCursor().hasSelection());
+}
+
+TEST_F(MainWindowTest, EnterStartsALineInABoxAndDoesNothingOnAButton) {
+  QTest::keyClicks(Box(Unit::编辑框1), "a");
+  QTest::keyClick(Box(Unit::编辑框1), Qt::Key_Return);
+  QTest::keyClicks(Box(Unit::编辑框1), "b");
+  EXPECT_EQ(Text(), "a\r\nb");
+
+  for (Unit button : {Unit::按钮1, Unit::按钮2, Unit::按钮3, Unit::按钮4}) {
+    SCOPED_TRACE(static_cast<int>(button));
+    Widget(button)->setFocus();
+    QTest::keyClick(Widget(button), Qt::Key_Return);
+    QTest::keyClick(Widget(button), Qt::Key_Enter, Qt::KeypadModifier);
+    ProcessEvents();
+    EXPECT_EQ(Hex(), "") << "Enter clicked a button";
+    EXPECT_EQ(Text(), "a\r\nb");
+    EXPECT_EQ(Focused(), button) << "Enter moved the focus";
+  }
+}
+
+TEST_F(MainWindowTest, EscClosesTheWindowFromEveryControl) {
+  CloseCounter closes;
+  int expected = 0;
+  for (Unit unit : {Unit::编辑框1, Unit::编辑框2, Unit::按钮1, Unit::按钮2, Unit::按钮3, Unit::按钮4}) {
+    SCOPED_TRACE(static_cast<int>(unit));
+    Widget(unit)->setFocus();
+    QTest::keyClick(Widget(unit), Qt::Key_Escape);
+    EXPECT_EQ(closes.count, ++expected);
+  }
+}
+
+TEST_F(MainWindowTest, FocusComesBackAfterAnotherWindowWasActive) {
+  Widget(Unit::按钮2)->setFocus();
+  QWidget other;
+  other.show();
+  QApplication::setActiveWindow(&other);
+  ProcessEvents();
+  QApplication::setActiveWindow(Window());
+  ProcessEvents();
+  EXPECT_EQ(Focused(), Unit::按钮2);
+}
+
+QRgb EdgePixel(QWidget* widget, int x) {
+  const QImage image = widget->grab().toImage();
+  return image.pixel(x, image.height() / 2);
+}
+
+TEST_F(MainWindowTest, SkinFramesTheBoxesInTheMainColour) {
+  EXPECT_TRUE(testing::g_skin_on_at_first_show) << "the window was shown before the skin was on";
+  for (Unit box : {Unit::编辑框1, Unit::编辑框2}) {
+    EXPECT_EQ(QColor(EdgePixel(Widget(box), 0)), QColor(123, 158, 189)) << "outer frame";
+    EXPECT_EQ(QColor(EdgePixel(Widget(box), 1)), QColor(Qt::white)) << "inner frame";
+  }
+}
+
+TEST_F(MainWindowTest, SkinSwitchesSchemesAndOff) {
+  EXPECT_EQ(platform::SetSkinStyle(2), 1);
+  EXPECT_EQ(QColor(EdgePixel(Widget(Unit::编辑框1), 0)), QColor(164, 185, 127));
+  EXPECT_EQ(platform::SetSkinStyle(3), 1);
+  EXPECT_EQ(QColor(EdgePixel(Widget(Unit::编辑框1), 0)), QColor(198, 197, 215));
+  EXPECT_NE(platform::SetSkinStyle(0), 0) << "a skin was on and has been removed";
+  EXPECT_EQ(platform::SetSkinStyle(0), 0) << "no skin was on";
+  EXPECT_NE(QColor(EdgePixel(Widget(Unit::编辑框1), 0)), QColor(198, 197, 215));
+  EXPECT_EQ(platform::SetSkinStyle(1), 1);
+  EXPECT_EQ(QColor(EdgePixel(Widget(Unit::编辑框1), 0)), QColor(123, 158, 189));
+}
+
+TEST_F(MainWindowTest, SkinCoversTheWarningsButton) {
+  QColor border;
+  MessageBoxWatcher watcher([&border] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+        QAbstractButton* ok = box->buttons().front();
+        ok->clearFocus();  // a focused button has a darker frame
+        border = QColor(EdgePixel(ok, 0));
+      }
+    }
+  });
+  Click(Unit::按钮1);
+  ASSERT_EQ(watcher.boxes().size(), 1u);
+  EXPECT_EQ(border, QColor(123, 158, 189));
+}
+
+TEST_F(MainWindowTest, HomePageButtonOpensTheAddress) {
+  testing::UrlRecorder recorder;
+  QDesktopServices::setUrlHandler(u"https"_s, &recorder, "Open");
+  Click(Unit::按钮3);
+  QDesktopServices::unsetUrlHandler(u"https"_s);
+  ASSERT_EQ(recorder.urls.size(), 1);
+  EXPECT_EQ(recorder.urls.front().toEncoded().toStdString(), std::string(HomePageUrl()));
+  EXPECT_EQ(Text(), "");
+  EXPECT_EQ(Hex(), "");
+}
+
+TEST_F(MainWindowTest, BlockedEventsRunNoHandler) {
+  SetBoxText(Unit::编辑框1, "a");
+  ++TheRuntime().event_block_count;
+  Click(Unit::按钮1);
+  EXPECT_FALSE(RaiseEvent(kMainWindowId, Unit::按钮1, kClickedEvent));
+  --TheRuntime().event_block_count;
+  EXPECT_EQ(Hex(), "");
+  EXPECT_TRUE(RaiseEvent(kMainWindowId, Unit::按钮1, kClickedEvent));
+  EXPECT_EQ(Hex(), "61 ");
+  EXPECT_FALSE(RaiseEvent(kMainWindowId, Unit::编辑框1, 0)) << "nothing is bound to a box";
+}
+
+TEST_F(MainWindowTest, ThreeQuickClicksConvertThreeTimesInTurn) {
+  SetBoxText(Unit::编辑框1, "ab");
+  ProcessEvents();
+  for (int i = 0; i < 3; ++i) {
+    QTest::mouseClick(Window()->windowHandle(), Qt::LeftButton, {},
+                      Widget(Unit::按钮1)->mapTo(Window(), Widget(Unit::按钮1)->rect().center()));
+  }
+  ProcessEvents();
+  EXPECT_EQ(Hex(), "61 62 ");
+}
+
+void PrintReportAndClickDuringIt() {
+  // Lives until the process ends with the report.
+  new MessageBoxWatcher([] {
+    SetAllocationFailureThresholdForTesting(SIZE_MAX);
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+        std::fprintf(stderr, "caption=%s icon=%d modal=%d text=[%s]\n",
+                     box->windowTitle().toUtf8().constData(), static_cast<int>(box->icon()),
+                     static_cast<int>(box->windowModality()),
+                     box->text().toUtf8().replace('\n', '|').constData());
+      }
+    }
+    // Clicks while the report is open run nothing.
+    SetBoxText(Unit::编辑框2, "41 ");
+    MainWindowTest::ClickAsUser(Unit::按钮2);
+    std::fprintf(stderr, "text box after click=[%s]\n", std::string(ReadBoxText(Unit::编辑框1)).c_str());
+  });
+}
+
+TEST_F(MainWindowTest, FailedAllocationEndsInTheReport) {
+  EXPECT_EXIT(
+      {
+        SetEndHook([] { std::_Exit(42); });  // must not run after a failure
+        SetBoxText(Unit::编辑框1, std::string(5000, 'x'));
+        PrintReportAndClickDuringIt();
+        SetAllocationFailureThresholdForTesting(5000);
+        Click(Unit::按钮1);
+      },
+      ::testing::ExitedWithCode(255),
+      "caption=错误 icon=3 modal=0 text=\\[运行时出错!\\|\\|错误信息：分配 [0-9]+ 字节内存失败!\\|\\]\n"
+      "text box after click=\\[x+\\]\n");
+}
+
+TEST_F(MainWindowTest, UnknownWindowEndsInTheReport) {
+  EXPECT_EXIT(
+      {
+        PrintReportAndClickDuringIt();
+        LoadStartupWindow(999);
+      },
+      ::testing::ExitedWithCode(255), "text=\\[运行时出错!\\|\\|错误信息：载入启动窗口失败\\|\\]");
+}
+
+TEST(RuntimeTextsTest, FailureReport) {
+  EXPECT_EQ(std::string(FailureReportText("x")),
+            "\xD4\xCB\xD0\xD0\xCA\xB1\xB3\xF6\xB4\xED!\r\n\r\n\xB4\xED\xCE\xF3\xD0\xC5\xCF\xA2\xA3\xBA"
+            "x\r\n");
+  EXPECT_EQ(std::string(AllocationFailureMessage(3000000000u)),
+            "\xB7\xD6\xC5\xE4 3000000000 \xD7\xD6\xBD\xDA\xC4\xDA\xB4\xE6\xCA\xA7\xB0\xDC!");
+}
+
+}  // namespace
+}  // namespace quorbel

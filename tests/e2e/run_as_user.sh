@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# Drives the real program as a user would, on a virtual X display with a
+# window manager: types and pastes text, converts it from the keyboard, reads
+# the listing back through the clipboard, and ends the program in each of the
+# ways a user can, checking the exit code every time.
+#
+# Usage: run_as_user.sh PATH_TO_QUORBEL [SCREENSHOT.png]
+set -euo pipefail
+
+program=$(realpath "$1")
+screenshot=${2:-}
+title="Quorbel V1.0 - Falnor"
+failures=0
+passes=0
+work=$(mktemp -d)
+pids=()
+
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+check() {  # check NAME EXPECTED ACTUAL
+  if [ "$2" == "$3" ]; then
+    echo "ok   - $1"
+    passes=$((passes + 1))
+  else
+    echo "FAIL - $1: expected [$2], got [$3]"
+    failures=$((failures + 1))
+  fi
+}
+
+# A display of 1024 x 768 on a free number, and a window manager for the
+# close button and Alt+F4.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$work/display")"
+openbox --sm-disable >/dev/null 2>&1 &
+pids+=($!)
+sleep 1
+
+# Starts the program from another folder, with arguments it must ignore
+# ("-platform offscreen" would hide the window if they were taken), and
+# waits for its window.  Sets $app and $window.
+start() {
+  (cd / && exec "$program" -platform offscreen --unknown-option) >"$work/log" 2>&1 &
+  app=$!
+  window=$(timeout 10 xdotool search --sync --onlyvisible --name "^$title\$" | head -n 1)
+  sleep 0.3
+  xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+}
+
+# Waits for the program to end and sets $code to its exit code, or to
+# "running" when it does not end.
+finish() {
+  code=running
+  for _ in $(seq 100); do
+    if ! kill -0 "$app" 2>/dev/null; then
+      code=0
+      wait "$app" || code=$?
+      return
+    fi
+    sleep 0.1
+  done
+  kill "$app" 2>/dev/null || true
+}
+
+# 1. Type, paste, convert with Tab and Space, copy the listing, Esc.
+start
+check "current directory is the program's folder" "$(dirname "$program")" "$(readlink "/proc/$app/cwd")"
+xdotool type --delay 60 "Hi 5"
+printf '中文' | xclip -selection clipboard -i
+xdotool key --delay 80 ctrl+v Tab Tab space
+sleep 0.3
+xdotool key --delay 80 shift+Tab ctrl+a ctrl+c
+sleep 0.3
+check "listing read through the clipboard" "48 69 20 35 D6 D0 CE C4 " "$(xclip -selection clipboard -o)"
+if [ -n "$screenshot" ] && command -v scrot >/dev/null; then scrot -o "$screenshot"; fi
+xdotool key Escape
+finish
+check "Esc ends with exit code 0" 0 "$code"
+
+# 2. The "退出" button, clicked with the mouse.
+start
+xdotool mousemove --window "$window" --sync $((296 + 44)) $((304 + 12)) click 1
+finish
+check "退出 ends with exit code 0" 0 "$code"
+
+# 3. Alt+F4.
+start
+xdotool key alt+F4
+finish
+check "Alt+F4 ends with exit code 0" 0 "$code"
+
+# 4. The title bar's close button, through the window manager.
+start
+wmctrl -c "$title"
+finish
+check "the close button ends with exit code 0" 0 "$code"
+
+echo "$passes passed, $failures failed"
+[ "$failures" -eq 0 ]

@@ -28,6 +28,7 @@ check() {  # check NAME EXPECTED ACTUAL
   else
     echo "FAIL - $1: expected [$2], got [$3]"
     failures=$((failures + 1))
+    if [ -s "$work/log" ]; then echo "  the program printed:"; sed 's/^/  | /' "$work/log" | tail -n 40; fi
   fi
 }
 

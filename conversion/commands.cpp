@@ -1,5 +1,7 @@
 #include "conversion/commands.h"
 
+#include <array>
+
 #include "shell/box_ops.h"
 #include "shell/main_window.h"
 
@@ -21,7 +23,49 @@ std::int32_t DigitValue(TextView digit) {
   return TruncateToInt(NumericValue(digit));
 }
 
+// The digit values of all 257 texts of zero or one byte, worked out once with
+// DigitValue: a listing has two digits per byte, and this keeps the parser
+// far faster than the box that shows its result.
+class DigitTable {
+ public:
+  DigitTable() {
+    empty_ = DigitValue("");
+    for (int b = 0; b < 256; ++b) {
+      const char byte = static_cast<char>(b);
+      values_[static_cast<std::size_t>(b)] = DigitValue(TextView(&byte, 1));
+    }
+  }
+  std::int32_t Of(TextView digit) const {
+    return digit.empty() ? empty_ : values_[static_cast<std::uint8_t>(digit[0])];
+  }
+
+ private:
+  std::int32_t empty_;
+  std::array<std::int32_t, 256> values_;
+};
+
+// The piece of one byte, made with the text operations: the byte's value in
+// hexadecimal without leading zeros, a "0" in front when that is one digit,
+// and a space.
+Text MakeHexPiece(std::uint8_t byte) {
+  Text piece = HexText(TruncateToInt(NumericValue(byte)));
+  if (TextLength(piece) == 1) piece = ConcatText("0", piece);
+  return ConcatText(piece, " ");
+}
+
 }  // namespace
+
+const Text& HexPiece(std::uint8_t byte) {
+  // A text has at most 256 different bytes, so each piece is made once.
+  static const std::array<Text, 256> kPieces = [] {
+    std::array<Text, 256> pieces;
+    for (int b = 0; b < 256; ++b) {
+      pieces[static_cast<std::size_t>(b)] = MakeHexPiece(static_cast<std::uint8_t>(b));
+    }
+    return pieces;
+  }();
+  return kPieces[byte];
+}
 
 void ConvertCommand() {
   // The first reading only tells whether there is anything to convert.
@@ -31,22 +75,12 @@ void ConvertCommand() {
   }
   const Text source = ReadBoxText(Unit::编辑框1);
   const Bytes bytes = TextToBytes(source);
-  SetBoxText(Unit::编辑框2, "");
+  SetBoxText(Unit::编辑框2, "");  // emptied before the first piece is written
   const std::int32_t n = BytesLength(bytes);
-
-  ByteList byte_list;
-  for (std::int32_t i = 1; i <= n; ++i) byte_list.Append(ByteAt(bytes, i));
-
-  IntList values;
-  for (std::int32_t i = 1; i <= n; ++i) values.Append(TruncateToInt(NumericValue(byte_list.At(i))));
-
-  TextList pieces;
-  for (std::int32_t i = 1; i <= n; ++i) pieces.Append(HexText(values.At(i)));
-
-  for (std::int32_t i = 1; i <= n; ++i) {
-    if (TextLength(pieces.At(i)) == 1) pieces.At(i) = ConcatText("0", pieces.At(i));
-    AppendBoxText(Unit::编辑框2, ConcatText(pieces.At(i), " "));
-  }
+  // One pass, byte by byte, one append per byte.  Lists of the bytes, their
+  // values and their pieces would hold 40 bytes of bookkeeping per byte of
+  // text (400 MB for 10 MB) and decide nothing.
+  for (std::int32_t i = 1; i <= n; ++i) AppendBoxText(Unit::编辑框2, HexPiece(ByteAt(bytes, i)));
 }
 
 void ReverseCommand() {
@@ -60,14 +94,15 @@ void ReverseCommand() {
 }
 
 Bytes ParseHexListing(TextView listing) {
-  const TextList pieces = SplitText(listing, " ");
-  const std::int32_t n = ListCount(pieces);
+  static const DigitTable kDigits;
+  // The pieces are taken one at a time: a list of them would cost 32 bytes
+  // for every 3 bytes of the listing.
   ByteList byte_list;
-  for (std::int32_t i = 1; i <= n; ++i) {
-    const Text first = TextLeft(pieces.At(i), 1);
-    const Text last = TextRight(pieces.At(i), 1);
-    const std::int32_t hi = DigitValue(first);
-    const std::int32_t lo = DigitValue(last);
+  TextSplitter pieces(listing, " ");
+  TextView piece;
+  while (pieces.Next(&piece)) {
+    const std::int32_t hi = kDigits.Of(TextLeft(piece, 1));
+    const std::int32_t lo = kDigits.Of(TextRight(piece, 1));
     const std::int32_t v = TruncateToInt(hi * 16.0 + lo);
     byte_list.Append(ToByte(v));
   }

@@ -15,6 +15,10 @@ namespace quorbel {
 // the warning "Text内容不能为空" and changes nothing.
 void ConvertCommand();
 
+// The piece of the listing for one byte: its value in uppercase hexadecimal,
+// two digits, and a space.  HexPiece(0x09) -> "09 ", HexPiece(0xD6) -> "D6 ".
+const Text& HexPiece(std::uint8_t byte);
+
 // "反转": reads the listing in the Hex box with ParseHexListing and sets the
 // text box to the text those bytes spell, up to the first zero byte.  An
 // empty Hex box shows the warning "Hex内容不能为空" and changes nothing.

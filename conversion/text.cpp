@@ -174,35 +174,44 @@ Text TextRight(TextView text, std::int32_t count) {
   return Text(text.substr(text.size() - n));
 }
 
-TextList SplitText(TextView text, std::optional<TextView> separator,
-                   std::optional<std::int32_t> limit) {
-  TextList pieces;
-  const TextView sep = separator.value_or(TextView(","));
-  std::optional<std::int32_t> remaining = limit;
-  if (remaining && *remaining < 0) remaining = 0;
-
-  if (text.empty() || remaining == 0) return pieces;
-  if (sep.empty()) {
-    pieces.Append(Text(text));
-    return pieces;
+bool TextSplitter::Next(TextView* piece) {
+  if (done_ || text_.empty()) return false;
+  if (separator_.empty()) {
+    done_ = true;
+    *piece = text_;
+    return true;
   }
-
-  std::size_t piece_start = 0;
-  std::size_t scan = 0;
-  while (text.size() - scan >= sep.size()) {
-    if (text.compare(scan, sep.size(), sep) == 0) {
-      pieces.Append(Text(text.substr(piece_start, scan - piece_start)));
-      scan += sep.size();
-      piece_start = scan;
-      if (remaining && --*remaining == 0) return pieces;
-    } else if (IsHighByte(static_cast<std::uint8_t>(text[scan]))) {
-      if (scan + 1 == text.size()) break;
-      scan += 2;  // a two-byte character is passed over whole
+  while (text_.size() - scan_ >= separator_.size()) {
+    if (text_.compare(scan_, separator_.size(), separator_) == 0) {
+      *piece = text_.substr(piece_start_, scan_ - piece_start_);
+      scan_ += separator_.size();
+      piece_start_ = scan_;
+      return true;
+    }
+    if (IsHighByte(static_cast<std::uint8_t>(text_[scan_]))) {
+      if (scan_ + 1 == text_.size()) break;
+      scan_ += 2;  // a two-byte character is passed over whole
     } else {
-      ++scan;
+      ++scan_;
     }
   }
-  if (piece_start < text.size()) pieces.Append(Text(text.substr(piece_start)));
+  // What follows the last separator; a separator at the very end leaves
+  // nothing, and so no piece.
+  done_ = true;
+  if (piece_start_ == text_.size()) return false;
+  *piece = text_.substr(piece_start_);
+  return true;
+}
+
+TextList SplitText(TextView text, std::optional<TextView> separator,
+                   std::optional<std::int32_t> limit) {
+  // A limit ends the split after that many pieces, so the pieces it keeps are
+  // the first ones of the unlimited split.
+  const std::int32_t keep = limit ? std::max(*limit, 0) : std::numeric_limits<std::int32_t>::max();
+  TextList pieces;
+  TextSplitter splitter(text, separator.value_or(TextView(",")));
+  TextView piece;
+  while (pieces.Count() < keep && splitter.Next(&piece)) pieces.Append(Text(piece));
   return pieces;
 }
 

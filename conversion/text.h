@@ -131,6 +131,24 @@ Text TextRight(TextView text, std::int32_t count);
 TextList SplitText(TextView text, std::optional<TextView> separator = std::nullopt,
                    std::optional<std::int32_t> limit = std::nullopt);
 
+// The pieces SplitText makes of a text, one at a time and without a list:
+// for a long listing the list of pieces would cost more than everything else.
+// With the empty separator the whole text is the one piece.
+class TextSplitter {
+ public:
+  TextSplitter(TextView text, TextView separator) : text_(text), separator_(separator) {}
+
+  // The next piece (possibly empty), or false when there are no more.
+  bool Next(TextView* piece);
+
+ private:
+  TextView text_;
+  TextView separator_;
+  std::size_t piece_start_ = 0;
+  std::size_t scan_ = 0;
+  bool done_ = false;
+};
+
 template <class T>
 std::int32_t ListCount(const List<T>& list) {
   return list.Count();

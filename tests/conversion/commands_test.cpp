@@ -60,5 +60,13 @@ TEST(ParseHexListingTest, EveryTwoCharacterPieceOfHexDigits) {
   }
 }
 
+TEST(HexPieceTest, EveryByteIsTwoUppercaseDigitsAndASpace) {
+  char expected[8];
+  for (int b = 0; b < 256; ++b) {
+    std::snprintf(expected, sizeof expected, "%02X ", b);
+    EXPECT_EQ(std::string(HexPiece(static_cast<std::uint8_t>(b))), expected);
+  }
+}
+
 }  // namespace
 }  // namespace quorbel

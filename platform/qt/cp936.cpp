@@ -31,9 +31,12 @@ class Cp936Tables {
 
  private:
   Cp936Tables() : pairs_(), singles_(), encode_() {
+    for (int b = 0x01; b < 0x80; ++b) {
+      singles_[b] = static_cast<char16_t>(b);
+      encode_[b] = static_cast<std::uint16_t>(b);
+    }
     iconv_t cd = iconv_open("UTF-16LE", "CP936");
     if (cd == reinterpret_cast<iconv_t>(-1)) return;  // every high byte becomes a stand-in
-    for (int b = 0x01; b < 0x80; ++b) singles_[b] = static_cast<char16_t>(b);
     for (int b = 0x80; b <= 0xFF; ++b) singles_[b] = DecodeOne(cd, {static_cast<char>(b)});
     for (int lead = 0x81; lead <= 0xFE; ++lead) {
       for (int trail = 0x40; trail <= 0xFE; ++trail) {
@@ -56,10 +59,9 @@ class Cp936Tables {
     for (auto& ch : pairs_) {
       if (ambiguous[ch]) ch = 0;
     }
-    for (std::size_t ch = 0; ch < encode_.size(); ++ch) {
+    for (std::size_t ch = 0x80; ch < encode_.size(); ++ch) {
       if (ambiguous[ch]) encode_[ch] = 0;
     }
-    for (int b = 0x01; b < 0x80; ++b) encode_[b] = static_cast<std::uint16_t>(b);
   }
 
   void Claim(char16_t ch, std::uint16_t code, std::array<bool, 0x10000>& ambiguous) {

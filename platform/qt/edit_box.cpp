@@ -199,7 +199,9 @@ void EditBox::TakeSelectionFromView() {
 int EditBox::ViewLength() const { return document()->characterCount() - 1; }
 
 EditBox::Boundary EditBox::StartFor(int pos) const {
-  return anchor_.pos <= pos ? anchor_ : Boundary{};
+  // Strictly before `pos`, so that a walk to `pos` always passes the
+  // character before it, which an edit at `pos` may join with.
+  return anchor_.pos < pos ? anchor_ : Boundary{};
 }
 
 EditBox::Boundary EditBox::StartForByte(std::size_t byte) const {

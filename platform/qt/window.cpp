@@ -83,7 +83,8 @@ class KeyboardFilter : public QObject {
         break;
     }
     const Qt::KeyboardModifiers modifiers = event.modifiers();
-    press.shift = modifiers.testFlag(Qt::ShiftModifier);
+    // Backtab is Shift+Tab whether or not the Shift modifier came with it.
+    press.shift = modifiers.testFlag(Qt::ShiftModifier) || event.key() == Qt::Key_Backtab;
     press.ctrl = modifiers.testFlag(Qt::ControlModifier);
     press.alt = modifiers.testFlag(Qt::AltModifier);
     return press;

@@ -140,47 +140,67 @@ TEST_F(EditBoxTest, EditsNextToStandInsJoinAndSplitCharacters) {
   }
 }
 
-// Random edits next to CR, LF and lone bytes.  The expected bytes are worked
-// out on the characters the view showed before the edit: the edit removes or
-// inserts whole characters, and every other byte stays.
+// Random edits next to CR, LF and lone bytes, several in a row on the same
+// text.  The expected bytes are worked out on the characters the view shows
+// before each edit: an edit removes or inserts whole characters, and every
+// other byte stays.
 TEST_F(EditBoxTest, RandomEditsChangeOnlyTheEditedCharacters) {
   std::mt19937 random(20261215);
-  const std::string pieces[] = {"\r", "\n", "\xB0", "\xD6\xD0", "a", "\xFF", "\r\n", "A", "1"};
-  for (int round = 0; round < 400; ++round) {
+  const std::string pieces[] = {"\r", "\n", "\xB0", "\xD6\xD0", "a", "\xFF", "\r\n", "A", "1", " "};
+  for (int round = 0; round < 300; ++round) {
     std::string bytes;
     for (int i = random() % 12; i > 0; --i) bytes += pieces[random() % std::size(pieces)];
-    std::vector<std::string> chars;  // the bytes of each character of the view
-    for (std::size_t i = 0; i < bytes.size();) {
-      const std::size_t n = DecodeAt(bytes, i).bytes;
-      chars.push_back(bytes.substr(i, n));
-      i += n;
-    }
     box_.SetText(bytes);
     ProcessEvents();
-    const int caret = static_cast<int>(random() % (chars.size() + 1));
-    MoveCaretTo(caret);
-    switch (random() % 4) {
-      case 0:
-        QTest::keyClick(&box_, Qt::Key_Backspace);
-        if (caret > 0) chars.erase(chars.begin() + caret - 1);
-        break;
-      case 1:
-        QTest::keyClick(&box_, Qt::Key_Delete);
-        if (caret < static_cast<int>(chars.size())) chars.erase(chars.begin() + caret);
-        break;
-      case 2:
-        QTest::keyClick(&box_, Qt::Key_Return);
-        chars.insert(chars.begin() + caret, "\r\n");
-        break;
-      default:
-        Commit(&box_, u"A\u4E2D"_s);
-        chars.insert(chars.begin() + caret, "A\xD6\xD0");
-        break;
+    for (int edit = 0; edit < 5; ++edit) {
+      std::vector<std::string> chars;  // the bytes of each character of the view
+      for (std::size_t i = 0; i < bytes.size();) {
+        const std::size_t n = DecodeAt(bytes, i).bytes;
+        chars.push_back(bytes.substr(i, n));
+        i += n;
+      }
+      const int caret = static_cast<int>(random() % (chars.size() + 1));
+      MoveCaretTo(caret);
+      switch (random() % 5) {
+        case 0:
+          QTest::keyClick(&box_, Qt::Key_Backspace);
+          if (caret > 0) chars.erase(chars.begin() + caret - 1);
+          break;
+        case 1:
+          QTest::keyClick(&box_, Qt::Key_Delete);
+          if (caret < static_cast<int>(chars.size())) chars.erase(chars.begin() + caret);
+          break;
+        case 2:
+          QTest::keyClick(&box_, Qt::Key_Return);
+          chars.insert(chars.begin() + caret, "\r\n");
+          break;
+        case 3:
+          QTest::keyClicks(&box_, "x");
+          chars.insert(chars.begin() + caret, "x");
+          break;
+        default:
+          Commit(&box_, u"A\u4E2D"_s);
+          chars.insert(chars.begin() + caret, "A\xD6\xD0");
+          break;
+      }
+      bytes.clear();
+      for (const std::string& c : chars) bytes += c;
+      ASSERT_EQ(Bytes(), bytes) << "round " << round << ", edit " << edit;
     }
-    std::string expected;
-    for (const std::string& c : chars) expected += c;
-    ASSERT_EQ(Bytes(), expected) << "round " << round;
   }
+}
+
+TEST_F(EditBoxTest, TypingThenErasingBackToALoneLeadByteJoinsItWithTheNextByte) {
+  box_.SetText("\x81 b");
+  ProcessEvents();
+  MoveCaretTo(2);
+  QTest::keyClicks(&box_, "x");
+  QTest::keyClick(&box_, Qt::Key_Backspace);
+  QTest::keyClick(&box_, Qt::Key_Backspace);
+  EXPECT_EQ(Bytes(), "\x81" "b");
+  QTest::keyClick(&box_, Qt::Key_End);
+  QTest::keyClick(&box_, Qt::Key_Backspace);
+  EXPECT_EQ(Bytes(), "") << "the joined character is erased whole";
 }
 
 TEST_F(EditBoxTest, SelectionPrimitives) {

@@ -140,6 +140,12 @@ TEST_F(MainWindowTest, TabAndShiftTabCycleWithoutTypingATab) {
   EXPECT_EQ(Hex(), "");
 }
 
+TEST_F(MainWindowTest, BacktabWithoutShiftStillMovesBack) {
+  Widget(Unit::编辑框2)->setFocus();
+  QTest::keyClick(Widget(Unit::编辑框2), Qt::Key_Backtab);
+  EXPECT_EQ(Focused(), Unit::编辑框1);
+}
+
 TEST_F(MainWindowTest, TabMovesTheFocusWithoutSelectingTheBoxText) {
   SetBoxText(Unit::编辑框2, "61 62 ");
   ProcessEvents();

@@ -101,8 +101,10 @@ Bytes ParseHexListing(TextView listing) {
   TextSplitter pieces(listing, " ");
   TextView piece;
   while (pieces.Next(&piece)) {
-    const std::int32_t hi = kDigits.Of(TextLeft(piece, 1));
-    const std::int32_t lo = kDigits.Of(TextRight(piece, 1));
+    // The piece's first and last byte: TextLeft and TextRight with the count
+    // 1, taken as views since nothing outlives this piece.
+    const std::int32_t hi = kDigits.Of(piece.substr(0, 1));
+    const std::int32_t lo = kDigits.Of(piece.substr(piece.empty() ? 0 : piece.size() - 1));
     const std::int32_t v = TruncateToInt(hi * 16.0 + lo);
     byte_list.Append(ToByte(v));
   }

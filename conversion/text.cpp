@@ -181,6 +181,26 @@ bool TextSplitter::Next(TextView* piece) {
     *piece = text_;
     return true;
   }
+  if (separator_.size() == 1) {
+    // The common case, a listing cut at spaces, in a loop of its own.
+    const char sep = separator_[0];
+    const std::size_t n = text_.size();
+    while (scan_ < n) {
+      const char c = text_[scan_];
+      if (c == sep) {
+        *piece = text_.substr(piece_start_, scan_ - piece_start_);
+        piece_start_ = ++scan_;
+        return true;
+      }
+      if (!IsHighByte(static_cast<std::uint8_t>(c))) {
+        ++scan_;
+      } else if (scan_ + 1 == n) {
+        break;
+      } else {
+        scan_ += 2;
+      }
+    }
+  }
   while (text_.size() - scan_ >= separator_.size()) {
     if (text_.compare(scan_, separator_.size(), separator_) == 0) {
       *piece = text_.substr(piece_start_, scan_ - piece_start_);

@@ -45,13 +45,13 @@ enum : std::int32_t {
   kIdContinue = 11,
 };
 
-struct ButtonSpec {
-  QMessageBox::StandardButton button;
+struct BoxButton {
+  QMessageBox::StandardButton standard;
   std::int32_t id;
 };
 
 // The buttons of each message-box type, in Win32 order.
-std::vector<ButtonSpec> ButtonsOf(std::uint32_t type) {
+std::vector<BoxButton> ButtonsOf(std::uint32_t type) {
   using B = QMessageBox;
   switch (type) {
     case platform::kMbOkCancel:
@@ -126,8 +126,8 @@ std::int32_t ShowMessageBox(TextView text, TextView caption, std::uint32_t style
   QMessageBox box(qt::IconOf(style), qt::BytesToView(caption), qt::BytesToView(text));
   box.setTextFormat(Qt::PlainText);
   std::vector<std::pair<QAbstractButton*, std::int32_t>> ids;
-  for (const qt::ButtonSpec& spec : qt::ButtonsOf(style & kMbTypeMask)) {
-    ids.emplace_back(box.addButton(spec.button), spec.id);
+  for (const qt::BoxButton& button : qt::ButtonsOf(style & kMbTypeMask)) {
+    ids.emplace_back(box.addButton(button.standard), button.id);
   }
   if ((style & (kMbTaskModal | kMbSystemModal)) != 0) {
     // Every window of the program is blocked while the box is open.

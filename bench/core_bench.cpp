@@ -26,6 +26,7 @@ Text ListingOf(TextView source) {
   const Bytes bytes = TextToBytes(source);
   const std::int32_t n = BytesLength(bytes);
   Text listing;
+  listing.reserve(3 * bytes.size());  // as xxd, which writes into a fixed buffer
   for (std::int32_t i = 1; i <= n; ++i) listing.append(HexPiece(ByteAt(bytes, i)));
   return listing;
 }

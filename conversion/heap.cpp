@@ -21,7 +21,7 @@ AllocationFailureHandler SetAllocationFailureHandler(AllocationFailureHandler ha
 void SetAllocationFailureThresholdForTesting(std::size_t bytes) { g_failure_threshold = bytes; }
 
 void* AllocateBlock(std::size_t n) {
-  void* block = n < g_failure_threshold ? std::malloc(n == 0 ? 1 : n) : nullptr;
+  void* block = n < g_failure_threshold ? HeapSourceAllocate(n == 0 ? 1 : n) : nullptr;
   if (block == nullptr) {
     g_failure_handler(n);
     // A handler that returns has broken its contract; do not hand out null.
@@ -30,6 +30,8 @@ void* AllocateBlock(std::size_t n) {
   return block;
 }
 
-void ReleaseBlock(void* block) noexcept { std::free(block); }
+void ReleaseBlock(void* block) noexcept {
+  if (block != nullptr) HeapSourceRelease(block);
+}
 
 }  // namespace quorbel

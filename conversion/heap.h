@@ -30,6 +30,13 @@ void SetAllocationFailureThresholdForTesting(std::size_t bytes);
 void* AllocateBlock(std::size_t n);
 void ReleaseBlock(void* block) noexcept;
 
+// Where the blocks come from.  Each program links exactly one source: the C
+// library's allocator on Linux (heap_source_malloc.cpp), the process heap on
+// Windows (platform/win32/process_heap.cpp).  The source returns null when it
+// cannot supply a block; it never reports failures itself.
+void* HeapSourceAllocate(std::size_t n) noexcept;
+void HeapSourceRelease(void* block) noexcept;
+
 // The standard-library face of the heap, for the program's strings and
 // vectors.
 template <class T>

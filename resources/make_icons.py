@@ -51,8 +51,19 @@ def png(pixels):
             chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
+def dib(pixels):
+    # An icon image as Windows stores it: a BITMAPINFOHEADER of twice the
+    # height, BGRA rows from the bottom up, then a one-bit AND mask (all
+    # zero: the alpha channel decides).
+    size = len(pixels)
+    header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0, 0, 0, 0, 0, 0)
+    colour = b"".join(bytes((p[2], p[1], p[0], p[3])) for row in reversed(pixels) for p in row)
+    mask_row = ((size + 31) // 32) * 4
+    return header + colour + bytes(mask_row * size)
+
+
 def ico(images):
-    # PNG-compressed entries, which every Windows since Vista reads.
+    # Uncompressed 32-bit entries, which every Windows and Wine reads.
     header = struct.pack("<HHH", 0, 1, len(images))
     offset = 6 + 16 * len(images)
     entries, blobs = b"", b""
@@ -66,10 +77,10 @@ def ico(images):
 def main():
     images = []
     for size in (48, 32, 16):
-        data = png(draw(size))
-        images.append((size, data))
+        pixels = draw(size)
+        images.append((size, dib(pixels)))
         with open(os.path.join(HERE, f"quorbel-{size}.png"), "wb") as f:
-            f.write(data)
+            f.write(png(pixels))
     with open(os.path.join(HERE, "quorbel.ico"), "wb") as f:
         f.write(ico(images))
 

@@ -1,0 +1,412 @@
+// The skin: push buttons, group boxes and edit boxes drawn in a colour
+// scheme's colours.  It takes a control over by putting its own window
+// procedure in front of the control's (subclassing), draws the control
+// itself, and hands every other message on.  A thread hook takes over the
+// controls created while the skin is on, such as a message box's button.
+#include "platform/win32/skin.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace quorbel {
+namespace win32 {
+namespace {
+
+struct Skinned {
+  HWND window;
+  WNDPROC original;
+  SkinnedKind kind;
+};
+
+std::vector<Skinned> g_skinned;
+HHOOK g_hook = nullptr;
+int g_scheme = 1;
+
+// The look of the current scheme, all derived from its main colour.
+COLORREF Mix(COLORREF a, COLORREF b, int b_percent) {
+  const auto mix = [&](int x, int y) { return (x * (100 - b_percent) + y * b_percent) / 100; };
+  return RGB(mix(GetRValue(a), GetRValue(b)), mix(GetGValue(a), GetGValue(b)),
+             mix(GetBValue(a), GetBValue(b)));
+}
+
+COLORREF MainColour() { return SchemeMainColour(g_scheme); }
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+
+Skinned* Find(HWND window) {
+  for (Skinned& skinned : g_skinned) {
+    if (skinned.window == window) return &skinned;
+  }
+  return nullptr;
+}
+
+void Frame(HDC dc, RECT rect, COLORREF colour) {
+  const HBRUSH brush = CreateSolidBrush(colour);
+  FrameRect(dc, &rect, brush);
+  DeleteObject(brush);
+}
+
+void Fill(HDC dc, RECT rect, COLORREF colour) {
+  const HBRUSH brush = CreateSolidBrush(colour);
+  FillRect(dc, &rect, brush);
+  DeleteObject(brush);
+}
+
+// Top to bottom, from one colour to the other.
+void FillGradient(HDC dc, RECT rect, COLORREF top, COLORREF bottom) {
+  const int height = std::max(1L, rect.bottom - rect.top);
+  for (int y = 0; y < height; ++y) {
+    Fill(dc, {rect.left, rect.top + y, rect.right, rect.top + y + 1},
+         Mix(top, bottom, y * 100 / height));
+  }
+}
+
+std::vector<char> CaptionOf(HWND window) {
+  std::vector<char> caption(static_cast<std::size_t>(GetWindowTextLengthA(window)) + 1, '\0');
+  GetWindowTextA(window, caption.data(), static_cast<int>(caption.size()));
+  return caption;
+}
+
+HGDIOBJ SelectControlFont(HWND window, HDC dc) {
+  HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageA(window, WM_GETFONT, 0, 0));
+  if (font == nullptr) font = GetStockObject(DEFAULT_GUI_FONT);
+  return SelectObject(dc, font);
+}
+
+// --- Painting: one function per kind, for WM_PAINT and WM_PRINTCLIENT alike --
+
+void PaintPushButton(HWND button, HDC dc) {
+  RECT rect;
+  GetClientRect(button, &rect);
+  const bool enabled = IsWindowEnabled(button);
+  const bool pressed = (SendMessageA(button, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0;
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  const COLORREF main = MainColour();
+
+  Fill(dc, rect, face);
+  RECT inside = {rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1};
+  if (!enabled) {
+    Fill(dc, inside, face);
+  } else if (pressed) {
+    FillGradient(dc, inside, Mix(kWhite, main, 45), Mix(kWhite, main, 20));
+  } else {
+    FillGradient(dc, inside, Mix(kWhite, main, 5), Mix(kWhite, main, 35));
+  }
+  const COLORREF border = enabled ? main : Mix(main, face, 50);
+  Frame(dc, rect, border);
+  // Soften the corners.
+  const COLORREF corner = Mix(border, face, 60);
+  SetPixel(dc, rect.left, rect.top, corner);
+  SetPixel(dc, rect.right - 1, rect.top, corner);
+  SetPixel(dc, rect.left, rect.bottom - 1, corner);
+  SetPixel(dc, rect.right - 1, rect.bottom - 1, corner);
+
+  const std::vector<char> caption = CaptionOf(button);
+  const HGDIOBJ old_font = SelectControlFont(button, dc);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, enabled ? RGB(0, 0, 0) : GetSysColor(COLOR_GRAYTEXT));
+  // Centred across and down, over as many lines as the caption needs.
+  RECT text = {rect.left + 4, rect.top, rect.right - 4, rect.bottom};
+  RECT measure = text;
+  DrawTextA(dc, caption.data(), -1, &measure, DT_CALCRECT | DT_WORDBREAK | DT_CENTER);
+  const int offset = pressed ? 1 : 0;
+  text.top = rect.top + (rect.bottom - rect.top - (measure.bottom - measure.top)) / 2 + offset;
+  text.left += offset;
+  text.right += offset;
+  DrawTextA(dc, caption.data(), -1, &text, DT_WORDBREAK | DT_CENTER);
+  SelectObject(dc, old_font);
+
+  if (GetFocus() == button) {
+    RECT focus = {rect.left + 3, rect.top + 3, rect.right - 3, rect.bottom - 3};
+    SetTextColor(dc, RGB(0, 0, 0));
+    DrawFocusRect(dc, &focus);
+  }
+}
+
+void PaintGroupBox(HWND frame, HDC dc) {
+  RECT rect;
+  GetClientRect(frame, &rect);
+  // The frame's children draw themselves; everything else of it is ours.
+  for (HWND child = GetWindow(frame, GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    if (!IsWindowVisible(child)) continue;
+    RECT place;
+    GetWindowRect(child, &place);
+    MapWindowPoints(nullptr, frame, reinterpret_cast<POINT*>(&place), 2);
+    ExcludeClipRect(dc, place.left, place.top, place.right, place.bottom);
+  }
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  Fill(dc, rect, face);
+
+  const std::vector<char> caption = CaptionOf(frame);
+  const HGDIOBJ old_font = SelectControlFont(frame, dc);
+  SIZE text_size = {};
+  GetTextExtentPoint32A(dc, caption.data(), static_cast<int>(caption.size() - 1), &text_size);
+  TEXTMETRICA metrics = {};
+  GetTextMetricsA(dc, &metrics);
+  RECT border = rect;
+  border.top += metrics.tmHeight / 2 - 1;
+  Frame(dc, border, MainColour());
+
+  if (caption.size() > 1) {
+    RECT text = {rect.left + 6, rect.top, rect.left + 10 + text_size.cx, rect.top + metrics.tmHeight};
+    Fill(dc, text, face);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, IsWindowEnabled(frame) ? RGB(0, 0, 0) : GetSysColor(COLOR_GRAYTEXT));
+    TextOutA(dc, text.left + 2, text.top, caption.data(), static_cast<int>(caption.size() - 1));
+  }
+  SelectObject(dc, old_font);
+}
+
+// The edit box's two-pixel border, in window coordinates: the main colour
+// outside, the window colour (button face when the box takes no input)
+// inside.
+void PaintEditFrame(HWND edit, HDC dc) {
+  RECT outer;
+  GetWindowRect(edit, &outer);
+  OffsetRect(&outer, -outer.left, -outer.top);
+  const bool takes_input =
+      IsWindowEnabled(edit) && (GetWindowLongA(edit, GWL_STYLE) & ES_READONLY) == 0;
+  Frame(dc, outer, MainColour());
+  const RECT inner = {1, 1, outer.right - 1, outer.bottom - 1};
+  Frame(dc, inner, GetSysColor(takes_input ? COLOR_WINDOW : COLOR_BTNFACE));
+}
+
+void PaintNow(HWND window, SkinnedKind kind) {
+  if (!IsWindowVisible(window)) return;
+  const HDC dc = GetDC(window);
+  if (kind == SkinnedKind::kPushButton) PaintPushButton(window, dc);
+  if (kind == SkinnedKind::kGroupBox) PaintGroupBox(window, dc);
+  ReleaseDC(window, dc);
+}
+
+void PaintClient(HWND window, SkinnedKind kind, HDC dc) {
+  if (kind == SkinnedKind::kPushButton) PaintPushButton(window, dc);
+  if (kind == SkinnedKind::kGroupBox) PaintGroupBox(window, dc);
+}
+
+// Messages after which the button class draws the control itself, straight
+// onto the screen; the skin draws it again over that.
+bool ButtonRedrawsAfter(UINT message) {
+  switch (message) {
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+    case WM_ENABLE:
+    case WM_SETTEXT:
+    case WM_UPDATEUISTATE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_MOUSEMOVE:
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CAPTURECHANGED:
+    case BM_SETSTATE:
+    case BM_SETSTYLE:
+    case BM_SETCHECK:
+      return true;
+    default:
+      return false;
+  }
+}
+
+LRESULT EditBoxMessage(const Skinned& skinned, UINT message, WPARAM w_param, LPARAM l_param) {
+  const HWND edit = skinned.window;
+  switch (message) {
+    case WM_NCCALCSIZE: {
+      // Make the border two pixels wide, whatever the box's own edge.
+      RECT* rect = w_param ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(l_param)->rgrc[0]
+                           : reinterpret_cast<RECT*>(l_param);
+      const RECT window = *rect;
+      const LRESULT result = CallWindowProcA(skinned.original, edit, message, w_param, l_param);
+      const int extra = std::max(0L, 2 - (rect->left - window.left));
+      InflateRect(rect, -extra, -extra);
+      return result;
+    }
+    case WM_NCPAINT: {
+      CallWindowProcA(skinned.original, edit, message, w_param, l_param);
+      const HDC dc = GetWindowDC(edit);
+      PaintEditFrame(edit, dc);
+      ReleaseDC(edit, dc);
+      return 0;
+    }
+    case WM_PRINT: {
+      const LRESULT result = CallWindowProcA(skinned.original, edit, message, w_param, l_param);
+      if ((l_param & PRF_NONCLIENT) != 0) PaintEditFrame(edit, reinterpret_cast<HDC>(w_param));
+      return result;
+    }
+    case WM_ENABLE:
+    case EM_SETREADONLY: {
+      const LRESULT result = CallWindowProcA(skinned.original, edit, message, w_param, l_param);
+      RedrawWindow(edit, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+      return result;
+    }
+    default:
+      return CallWindowProcA(skinned.original, edit, message, w_param, l_param);
+  }
+}
+
+LRESULT ButtonMessage(const Skinned& skinned, UINT message, WPARAM w_param, LPARAM l_param) {
+  const HWND button = skinned.window;
+  switch (message) {
+    case WM_ERASEBKGND:
+      return 1;  // the paint covers everything
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      const HDC dc = BeginPaint(button, &paint);
+      PaintClient(button, skinned.kind, dc);
+      EndPaint(button, &paint);
+      return 0;
+    }
+    case WM_PRINTCLIENT:
+      PaintClient(button, skinned.kind, reinterpret_cast<HDC>(w_param));
+      return 0;
+    default: {
+      const LRESULT result = CallWindowProcA(skinned.original, button, message, w_param, l_param);
+      if (ButtonRedrawsAfter(message)) PaintNow(button, skinned.kind);
+      return result;
+    }
+  }
+}
+
+LRESULT CALLBACK SkinWindowProcedure(HWND window, UINT message, WPARAM w_param, LPARAM l_param) {
+  const Skinned* found = Find(window);
+  if (found == nullptr) return DefWindowProcA(window, message, w_param, l_param);
+  const Skinned skinned = *found;  // the record goes when the window does
+  if (message == WM_NCDESTROY) {
+    g_skinned.erase(g_skinned.begin() + (found - g_skinned.data()));
+    return CallWindowProcA(skinned.original, window, message, w_param, l_param);
+  }
+  return skinned.kind == SkinnedKind::kEditBox
+             ? EditBoxMessage(skinned, message, w_param, l_param)
+             : ButtonMessage(skinned, message, w_param, l_param);
+}
+
+void Redraw(HWND window) {
+  RedrawWindow(window, nullptr, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+}
+
+void RecalculateFrame(HWND window) {
+  SetWindowPos(window, nullptr, 0, 0, 0, 0,
+               SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TakeOver(HWND window) {
+  const SkinnedKind kind = SkinnedKindOf(window);
+  if (kind == SkinnedKind::kNone || Find(window) != nullptr) return;
+  const auto original = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SkinWindowProcedure)));
+  g_skinned.push_back({window, original, kind});
+  if (kind == SkinnedKind::kEditBox) RecalculateFrame(window);
+  Redraw(window);
+}
+
+BOOL CALLBACK TakeOverChild(HWND window, LPARAM) {
+  TakeOver(window);
+  return TRUE;
+}
+
+BOOL CALLBACK TakeOverTopLevel(HWND window, LPARAM) {
+  TakeOver(window);
+  EnumChildWindows(window, &TakeOverChild, 0);  // every descendant
+  return TRUE;
+}
+
+// Controls created on this thread while the skin is on are taken over as
+// they receive WM_CREATE.
+LRESULT CALLBACK CallWindowProcedureHook(int code, WPARAM w_param, LPARAM l_param) {
+  if (code == HC_ACTION) {
+    const auto* call = reinterpret_cast<const CWPSTRUCT*>(l_param);
+    if (call->message == WM_CREATE) TakeOver(call->hwnd);
+  }
+  return CallNextHookEx(nullptr, code, w_param, l_param);
+}
+
+void SwitchOn() {
+  EnumThreadWindows(GetCurrentThreadId(), &TakeOverTopLevel, 0);
+  g_hook = SetWindowsHookExA(WH_CALLWNDPROC, &CallWindowProcedureHook, nullptr,
+                             GetCurrentThreadId());
+}
+
+std::int32_t SwitchOff() {
+  const std::vector<Skinned> skinned = std::move(g_skinned);
+  g_skinned.clear();
+  for (const Skinned& control : skinned) {
+    SetWindowLongPtrA(control.window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(control.original));
+    if (control.kind == SkinnedKind::kEditBox) RecalculateFrame(control.window);
+    Redraw(control.window);
+  }
+  if (g_hook == nullptr) return 0;
+  const BOOL removed = UnhookWindowsHookEx(g_hook);
+  g_hook = nullptr;
+  return removed ? 1 : 0;
+}
+
+bool ClassIs(HWND window, const char* name) {
+  char class_name[32] = {};
+  GetClassNameA(window, class_name, sizeof class_name);
+  return lstrcmpiA(class_name, name) == 0;
+}
+
+}  // namespace
+
+SkinnedKind SkinnedKindOf(HWND window) {
+  if (window == nullptr) return SkinnedKind::kNone;
+  const LONG window_style = GetWindowLongA(window, GWL_STYLE);
+  if (ClassIs(window, "Button")) {
+    if ((window_style & (BS_BITMAP | BS_ICON)) != 0) return SkinnedKind::kNone;
+    switch (window_style & BS_TYPEMASK) {
+      case BS_PUSHBUTTON:
+      case BS_DEFPUSHBUTTON:
+        return SkinnedKind::kPushButton;
+      case BS_GROUPBOX:
+        return SkinnedKind::kGroupBox;
+      default:
+        return SkinnedKind::kNone;  // owner-drawn and the other kinds keep their look
+    }
+  }
+  if (ClassIs(window, "Edit")) {
+    const HWND parent = GetParent(window);
+    return parent != nullptr && ClassIs(parent, "SysIPAddress32") ? SkinnedKind::kNone
+                                                                   : SkinnedKind::kEditBox;
+  }
+  return SkinnedKind::kNone;
+}
+
+COLORREF SchemeMainColour(int scheme) {
+  switch (scheme) {
+    case 2:
+      return RGB(164, 185, 127);
+    case 3:
+      return RGB(198, 197, 215);
+    default:
+      return RGB(123, 158, 189);
+  }
+}
+
+bool IsSkinned(HWND window) { return Find(window) != nullptr; }
+
+WNDPROC SkinProcedure() { return &SkinWindowProcedure; }
+
+bool SkinHookInstalled() { return g_hook != nullptr; }
+
+}  // namespace win32
+
+namespace platform {
+
+std::int32_t SetSkinStyle(std::int32_t style) {
+  win32::g_scheme = style;
+  if (style >= 1 && style <= 3) {
+    win32::SwitchOff();
+    win32::SwitchOn();
+    return 1;
+  }
+  return win32::SwitchOff();
+}
+
+}  // namespace platform
+}  // namespace quorbel

@@ -1,0 +1,300 @@
+// The main window on Win32: created from its description by the start-up
+// steps, one handler per message, and the message loop with the keyboard
+// rule in front of it.
+#include "platform/win32/window.h"
+
+#include <array>
+
+#include "platform/platform.h"
+#include "shell/runtime.h"
+
+namespace quorbel {
+namespace win32 {
+namespace {
+
+constexpr char kWindowClass[] = "QuorbelMainWindow";
+constexpr int kProgramIconId = 1;  // resources/quorbel.rc
+// Control ids are the unit's number above this base.
+constexpr int kControlIdBase = 100;
+
+HWND g_main = nullptr;
+std::array<HWND, kUnitCount> g_controls{};
+// The control that had the focus when the window was last deactivated.
+HWND g_last_focus = nullptr;
+WNDPROC g_frame_procedure = nullptr;
+
+HINSTANCE Instance() { return GetModuleHandleA(nullptr); }
+
+HFONT GuiFont() { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
+
+const WindowDescription& Description() { return MainWindowDescription(); }
+
+// --- Messages of the main window ------------------------------------------
+
+void OnCommand(WPARAM w_param, LPARAM l_param) {
+  const HWND control = reinterpret_cast<HWND>(l_param);
+  if (control == nullptr || HIWORD(w_param) != BN_CLICKED) return;
+  const Unit unit = UnitOf(control);
+  if (unit != Unit::window) RaiseEvent(kMainWindowId, unit, kClickedEvent);
+}
+
+// Boxes: black on white.  Frames and read-only boxes: black on button face.
+LRESULT OnControlColour(UINT message, WPARAM w_param) {
+  const HDC dc = reinterpret_cast<HDC>(w_param);
+  SetTextColor(dc, RGB(0, 0, 0));
+  if (message == WM_CTLCOLOREDIT) {
+    SetBkColor(dc, RGB(255, 255, 255));
+    return reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
+  }
+  SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+  return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+}
+
+void OnActivate(WPARAM w_param) {
+  if (LOWORD(w_param) != WA_INACTIVE) return;
+  const HWND focus = GetFocus();
+  if (focus != nullptr && IsChild(g_main, focus)) g_last_focus = focus;
+}
+
+// The window itself never keeps the focus: it goes back to the control that
+// had it, or to the first member of the tab cycle.
+void OnSetFocus() {
+  HWND target = g_last_focus;
+  if (target == nullptr || !IsWindow(target) || !IsChild(g_main, target)) {
+    const std::vector<Unit> cycle = TabCycle(Description());
+    target = cycle.empty() ? nullptr : ControlWindow(cycle.front());
+  }
+  if (target != nullptr) SetFocus(target);
+}
+
+void OnNcDestroy() {
+  g_main = nullptr;
+  g_controls.fill(nullptr);
+  g_last_focus = nullptr;
+  WindowDestroyed(kMainWindowId);
+}
+
+LRESULT CALLBACK MainWindowProcedure(HWND window, UINT message, WPARAM w_param, LPARAM l_param) {
+  switch (message) {
+    case WM_COMMAND:
+      OnCommand(w_param, l_param);
+      return 0;
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORSTATIC:
+      return OnControlColour(message, w_param);
+    case WM_ACTIVATE:
+      OnActivate(w_param);
+      break;
+    case WM_SETFOCUS:
+      OnSetFocus();
+      return 0;
+    case WM_NCDESTROY:
+      OnNcDestroy();
+      break;
+  }
+  return DefWindowProcA(window, message, w_param, l_param);
+}
+
+// A frame passes its boxes' colour requests on to the main window, so that
+// one handler colours every control.
+LRESULT CALLBACK FrameProcedure(HWND frame, UINT message, WPARAM w_param, LPARAM l_param) {
+  if (message == WM_CTLCOLOREDIT || message == WM_CTLCOLORSTATIC) {
+    if (g_main != nullptr) return SendMessageA(g_main, message, w_param, l_param);
+  }
+  return CallWindowProcA(g_frame_procedure, frame, message, w_param, l_param);
+}
+
+bool RegisterWindowClass() {
+  WNDCLASSEXA window_class = {};
+  window_class.cbSize = sizeof window_class;
+  window_class.lpfnWndProc = &MainWindowProcedure;
+  window_class.hInstance = Instance();
+  window_class.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  window_class.lpszClassName = kWindowClass;
+  return RegisterClassExA(&window_class) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
+const char* ClassOf(Kind kind) { return kind == Kind::EditBox ? "EDIT" : "BUTTON"; }
+
+Key KeyOf(WPARAM virtual_key) {
+  switch (virtual_key) {
+    case VK_TAB:
+      return Key::kTab;
+    case VK_RETURN:
+      return Key::kEnter;
+    case VK_ESCAPE:
+      return Key::kEscape;
+    default:
+      return Key::kOther;
+  }
+}
+
+bool IsDown(int virtual_key) { return GetKeyState(virtual_key) < 0; }
+
+}  // namespace
+
+HWND MainWindow() { return g_main; }
+
+HWND ControlWindow(Unit unit) {
+  const auto index = static_cast<std::size_t>(unit);
+  return index < g_controls.size() ? g_controls[index] : nullptr;
+}
+
+Unit UnitOf(HWND window) {
+  if (window == nullptr) return Unit::window;
+  for (std::size_t i = 1; i < g_controls.size(); ++i) {
+    if (g_controls[i] == window) return static_cast<Unit>(i);
+  }
+  return Unit::window;
+}
+
+HICON WindowIcon() {
+  static const HICON icon = static_cast<HICON>(
+      LoadImageA(Instance(), MAKEINTRESOURCEA(kProgramIconId), IMAGE_ICON, 16, 16, 0));
+  return icon;
+}
+
+bool PreTranslateMessage(const MSG& message) {
+  if (message.message != WM_KEYDOWN && message.message != WM_SYSKEYDOWN) return false;
+  if (g_main == nullptr || (message.hwnd != g_main && !IsChild(g_main, message.hwnd))) {
+    return false;
+  }
+  const KeyPress press = {KeyOf(message.wParam), IsDown(VK_SHIFT), IsDown(VK_CONTROL),
+                          IsDown(VK_MENU) || (message.lParam & (1 << 29)) != 0};
+  const Unit focused = UnitOf(GetFocus());
+  const KeyAction action = KeyboardRule(Description(), focused, press);
+  switch (action) {
+    case KeyAction::kPass:
+      return false;
+    case KeyAction::kFocusNext:
+    case KeyAction::kFocusPrevious: {
+      const bool forward = action == KeyAction::kFocusNext;
+      if (HWND next = ControlWindow(NextInTabCycle(Description(), focused, forward))) {
+        SetFocus(next);
+      }
+      return true;
+    }
+    case KeyAction::kSwallow:
+      return true;
+    case KeyAction::kClickDefault:
+      if (HWND button = ControlWindow(DefaultPushButton(Description(), focused))) {
+        SendMessageA(button, BM_CLICK, 0, 0);
+      }
+      return true;
+    case KeyAction::kClose:
+      SendMessageA(g_main, WM_CLOSE, 0, 0);
+      return true;
+  }
+  return false;
+}
+
+void HandleMessage(const MSG& message) {
+  if (PreTranslateMessage(message)) return;
+  TranslateMessage(&message);
+  DispatchMessageA(&message);
+}
+
+}  // namespace win32
+
+namespace platform {
+
+using win32::g_controls;
+using win32::g_main;
+
+int ScreenWidth() { return GetSystemMetrics(SM_CXSCREEN); }
+
+int ScreenHeight() { return GetSystemMetrics(SM_CYSCREEN); }
+
+bool CreateMainWindow(const UnitDescription& window, Point place) {
+  if (!win32::RegisterWindowClass()) return false;
+  const Text title(window.caption);
+  g_main = CreateWindowExA(window.ex_style, win32::kWindowClass, title.c_str(),
+                           window.style & ~style::kVisible, place.x, place.y, window.width,
+                           window.height, nullptr, nullptr, win32::Instance(), nullptr);
+  if (g_main == nullptr) return false;
+  RECT outer;
+  GetWindowRect(g_main, &outer);
+  if (outer.right - outer.left != window.width || outer.bottom - outer.top != window.height) {
+    MoveWindow(g_main, place.x, place.y, window.width, window.height, FALSE);
+  }
+  const HICON icon = win32::WindowIcon();
+  SendMessageA(g_main, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+  SendMessageA(g_main, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+  SendMessageA(g_main, WM_SETFONT, reinterpret_cast<WPARAM>(win32::GuiFont()), FALSE);
+  return true;
+}
+
+bool CreateControl(const UnitDescription& control) {
+  if (g_main == nullptr) return false;
+  DWORD window_style = (control.style | WS_CHILD) & ~WS_VISIBLE;
+  if (!control.enabled) window_style |= WS_DISABLED;
+  window_style = control.tab_stop ? window_style | WS_TABSTOP : window_style & ~WS_TABSTOP;
+  const Text caption(control.caption);
+  const int id = win32::kControlIdBase + static_cast<int>(control.unit);
+  const HWND hwnd = CreateWindowExA(
+      control.ex_style, win32::ClassOf(control.kind), caption.c_str(), window_style, control.left,
+      control.top, control.width, control.height, g_main,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), win32::Instance(), nullptr);
+  if (hwnd == nullptr) return false;
+  g_controls[static_cast<std::size_t>(control.unit)] = hwnd;
+  SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(win32::GuiFont()), FALSE);
+  switch (control.kind) {
+    case Kind::EditBox:
+      // No limit of our own: the largest text the control allows.
+      SendMessageA(hwnd, EM_LIMITTEXT, 0, 0);
+      SendMessageA(hwnd, EM_SETSEL, 0, 0);
+      SendMessageA(hwnd, EM_SCROLLCARET, 0, 0);
+      break;
+    case Kind::GroupBox:
+      win32::g_frame_procedure = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
+          hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&win32::FrameProcedure)));
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+void SetControlParent(Unit control, Unit parent) {
+  SetParent(win32::ControlWindow(control),
+            parent == Unit::window ? g_main : win32::ControlWindow(parent));
+}
+
+void PlaceControl(Unit control, Unit above) {
+  const HWND after = above == Unit::window ? HWND_TOP : win32::ControlWindow(above);
+  SetWindowPos(win32::ControlWindow(control), after, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void ShowControl(Unit control, bool visible) {
+  ShowWindow(win32::ControlWindow(control), visible ? SW_SHOWNA : SW_HIDE);
+}
+
+bool MainWindowExists() { return g_main != nullptr && IsWindow(g_main); }
+
+void ShowMainWindow() { ShowWindow(g_main, SW_SHOW); }
+
+void DispatchPendingMessages() {
+  MSG message;
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) {
+      // Stop before it: the loop that follows is the one to see it.
+      PostQuitMessage(static_cast<int>(message.wParam));
+      return;
+    }
+    win32::HandleMessage(message);
+  }
+}
+
+std::int32_t RunMessageLoop() {
+  MSG message;
+  BOOL got;
+  while ((got = GetMessageA(&message, nullptr, 0, 0)) > 0) win32::HandleMessage(message);
+  return got == 0 ? static_cast<std::int32_t>(message.wParam) : 0;
+}
+
+void PostQuit(std::int32_t code) { PostQuitMessage(code); }
+
+}  // namespace platform
+}  // namespace quorbel

@@ -234,9 +234,20 @@ LRESULT EditBoxMessage(const Skinned& skinned, UINT message, WPARAM w_param, LPA
       return 0;
     }
     case WM_PRINT: {
-      const LRESULT result = CallWindowProcA(skinned.original, edit, message, w_param, l_param);
-      if ((l_param & PRF_NONCLIENT) != 0) PaintEditFrame(edit, reinterpret_cast<HDC>(w_param));
-      return result;
+      if ((l_param & PRF_NONCLIENT) == 0) break;
+      // Our border, then the box's own client drawing inside it.
+      const HDC dc = reinterpret_cast<HDC>(w_param);
+      PaintEditFrame(edit, dc);
+      RECT outer, client;
+      GetWindowRect(edit, &outer);
+      GetClientRect(edit, &client);
+      MapWindowPoints(edit, nullptr, reinterpret_cast<POINT*>(&client), 2);
+      const int saved = SaveDC(dc);
+      OffsetViewportOrgEx(dc, client.left - outer.left, client.top - outer.top, nullptr);
+      IntersectClipRect(dc, 0, 0, client.right - client.left, client.bottom - client.top);
+      CallWindowProcA(skinned.original, edit, message, w_param, l_param & ~PRF_NONCLIENT);
+      RestoreDC(dc, saved);
+      return 0;
     }
     case WM_ENABLE:
     case EM_SETREADONLY: {
@@ -245,8 +256,9 @@ LRESULT EditBoxMessage(const Skinned& skinned, UINT message, WPARAM w_param, LPA
       return result;
     }
     default:
-      return CallWindowProcA(skinned.original, edit, message, w_param, l_param);
+      break;
   }
+  return CallWindowProcA(skinned.original, edit, message, w_param, l_param);
 }
 
 LRESULT ButtonMessage(const Skinned& skinned, UINT message, WPARAM w_param, LPARAM l_param) {

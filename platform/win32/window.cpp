@@ -21,6 +21,8 @@ HWND g_main = nullptr;
 std::array<HWND, kUnitCount> g_controls{};
 // The control that had the focus when the window was last deactivated.
 HWND g_last_focus = nullptr;
+// The window's own font, which a plain window class does not keep.
+HFONT g_font = nullptr;
 WNDPROC g_frame_procedure = nullptr;
 
 HINSTANCE Instance() { return GetModuleHandleA(nullptr); }
@@ -88,6 +90,11 @@ LRESULT CALLBACK MainWindowProcedure(HWND window, UINT message, WPARAM w_param, 
     case WM_SETFOCUS:
       OnSetFocus();
       return 0;
+    case WM_SETFONT:
+      g_font = reinterpret_cast<HFONT>(w_param);
+      return 0;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(g_font);
     case WM_NCDESTROY:
       OnNcDestroy();
       break;

@@ -1,0 +1,209 @@
+// The two commands on the real window, driven by its buttons, through the
+// real EDIT controls.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "conversion/commands.h"
+#include "window_fixture.h"
+
+namespace quorbel {
+namespace {
+
+using testing::Gbk;
+using testing::MessageBoxWatcher;
+
+class CommandsTest : public testing::WindowTest {};
+
+TEST_F(CommandsTest, ConvertWorkedExamples) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string listing;
+  } cases[] = {
+      {"abc", "abc", "61 62 63 "},
+      {"two lines", "a\r\nb", "61 0D 0A 62 "},
+      {"double-byte character", "\xD6\xD0", "D6 D0 "},
+      {"Hi 5", "Hi 5", "48 69 20 35 "},
+      {"one space", " ", "20 "},
+      {"one tab", "\t", "09 "},
+      {"the euro sign, one byte in code page 936", "\x80", "80 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetBoxText(Unit::编辑框1, c.text);
+    Click(Unit::按钮1);
+    EXPECT_EQ(Hex(), c.listing);
+    EXPECT_EQ(Text(), c.text) << "the text box is never written";
+  }
+}
+
+TEST_F(CommandsTest, TypedTextConverts) {
+  testing::Type("a");
+  testing::PressKey(VK_RETURN);
+  testing::Type("b");
+  Click(Unit::按钮1);
+  EXPECT_EQ(Hex(), "61 0D 0A 62 ");
+
+  // Chinese is pasted: Wine's ANSI edit control does not join the two
+  // bytes of a character typed on the keyboard.
+  SetBoxText(Unit::编辑框1, "");
+  SetFocus(Control(Unit::编辑框1));
+  testing::Paste("中文");
+  testing::Type(" ok");
+  Click(Unit::按钮1);
+  EXPECT_EQ(Hex(), "D6 D0 CE C4 20 6F 6B ");
+}
+
+TEST_F(CommandsTest, ConvertingTwiceLeavesOneListing) {
+  SetBoxText(Unit::编辑框1, "ab");
+  Click(Unit::按钮1);
+  Click(Unit::按钮1);
+  EXPECT_EQ(Hex(), "61 62 ");
+}
+
+TEST_F(CommandsTest, ReverseWorkedExamples) {
+  struct Case {
+    const char* name;
+    std::string listing;
+    std::string text;
+  } cases[] = {
+      {"written by convert", "61 62 63 ", "abc"},
+      {"no trailing space", "61 62 63", "abc"},
+      {"lower-case letter counts 0", "7a 7A", "pz"},
+      {"one character doubled", "5", "U"},
+      {"middle ignored", "414 42", "DB"},
+      {"two spaces end the text", "41  42", "A"},
+      {"leading space empties the text", " 41 42", ""},
+      {"zero byte ends the text", "41 00 42", "A"},
+      {"two trailing spaces", "61 62 63  ", "abc"},
+      {"lines without spaces are one piece", "41\r\n42\r\n43", "C"},
+      {"piece across a line break", "41 42\r\n43 44", "ACD"},
+      {"one space", " ", ""},
+      {"not digits", "zz", ""},
+      {"double-byte character", "D6 D0 ", "\xD6\xD0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetBoxText(Unit::编辑框1, "old text");
+    SetBoxText(Unit::编辑框2, c.listing);
+    Click(Unit::按钮2);
+    EXPECT_EQ(Text(), c.text);
+    EXPECT_EQ(Hex(), c.listing) << "the Hex box is never written";
+  }
+}
+
+TEST_F(CommandsTest, EmptySourceBoxOnlyWarns) {
+  struct Case {
+    const char* name;
+    Unit button;
+    std::string text_before, hex_before;
+    const char* warning;  // UTF-8
+  } cases[] = {
+      {"convert", Unit::按钮1, "", "61 ", "Text内容不能为空"},
+      {"reverse", Unit::按钮2, "kept", "", "Hex内容不能为空"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetBoxText(Unit::编辑框1, c.text_before);
+    SetBoxText(Unit::编辑框2, c.hex_before);
+    MessageBoxWatcher watcher;
+    Click(c.button);
+    ASSERT_EQ(watcher.boxes().size(), 1u);
+    const testing::SeenBox& box = watcher.boxes()[0];
+    EXPECT_EQ(box.caption, "信息：");
+    EXPECT_EQ(box.text, c.warning);
+    EXPECT_EQ(box.icon, "exclamation");
+    EXPECT_EQ(box.buttons, 1);
+    EXPECT_FALSE(box.main_window_enabled) << "task-modal: the window takes no input meanwhile";
+    EXPECT_EQ(Text(), c.text_before);
+    EXPECT_EQ(Hex(), c.hex_before);
+  }
+  EXPECT_TRUE(IsWindowEnabled(Window())) << "enabled again once the box is closed";
+}
+
+// A click that comes to the window through the system's input, handled by
+// whatever loop runs: the program's, or a message box's.
+void ClickAsUser(Unit unit) {
+  RECT button;
+  GetWindowRect(win32::ControlWindow(unit), &button);
+  SetCursorPos((button.left + button.right) / 2, (button.top + button.bottom) / 2);
+  INPUT inputs[2] = {};
+  inputs[0].type = inputs[1].type = INPUT_MOUSE;
+  inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  SendInput(2, inputs, sizeof(INPUT));
+  MSG message;
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+}
+
+TEST_F(CommandsTest, WhileTheWarningIsOpenClicksOnTheWindowRunNothing) {
+  SetBoxText(Unit::编辑框2, "41 ");
+  std::string text_while_open = "not looked at";
+  MessageBoxWatcher watcher([&](const testing::SeenBox&) {
+    ClickAsUser(Unit::按钮2);
+    text_while_open = Text();
+  });
+  Click(Unit::按钮1);  // the text box is empty: the warning opens
+  ASSERT_EQ(watcher.boxes().size(), 1u) << "a second command ran while the box was open";
+  EXPECT_EQ(text_while_open, "") << "反转 ran while the box was open";
+  EXPECT_EQ(Text(), "");
+
+  // Once the box is closed, the same click works.
+  ClickAsUser(Unit::按钮2);
+  EXPECT_EQ(Text(), "A");
+}
+
+// Whether the system's code page conversion keeps `text`: an edit control
+// holds its text as characters, so only such texts can come back unchanged.
+bool KeptByTheCodePage(const std::string& text) {
+  return Gbk(testing::Utf8(text)) == text;
+}
+
+std::string ListingOf(const std::string& text) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string listing;
+  for (unsigned char byte : text) listing += {kDigits[byte >> 4], kDigits[byte & 0xF], ' '};
+  return listing;
+}
+
+// Every character of the code page converts to a listing of three characters
+// per byte and reverses back to itself, through the real boxes: every
+// single-byte character in one text, then the double-byte characters of each
+// first byte in one text each.
+TEST_F(CommandsTest, EveryCharacterOfTheCodePageRoundTrips) {
+  std::vector<std::string> texts(1);
+  for (int a = 1; a < 0x80; ++a) texts[0].push_back(static_cast<char>(a));
+  texts[0].push_back('\x80');  // the euro sign
+  int characters = 128;
+  for (int lead = 0x81; lead < 0xFF; ++lead) {
+    std::string text;
+    for (int trail = 0x40; trail < 0xFF; ++trail) {
+      const std::string character = {static_cast<char>(lead), static_cast<char>(trail)};
+      if (!KeptByTheCodePage(character)) continue;
+      text += character;
+      ++characters;
+    }
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(ListingOf(text.substr(0, 2)));
+    SetBoxText(Unit::编辑框1, text);
+    Click(Unit::按钮1);
+    ASSERT_EQ(Hex(), ListingOf(text));
+    SetBoxText(Unit::编辑框1, "");
+    Click(Unit::按钮2);
+    ASSERT_EQ(Text(), text);
+  }
+  // Code page 936 has 21,886 double-byte characters besides its
+  // user-defined ones.
+  EXPECT_GT(characters, 128 + 21886);
+}
+
+}  // namespace
+}  // namespace quorbel

@@ -1,0 +1,11 @@
+// The Windows program with a heap that refuses any block of 64 KiB or more,
+// so that a large enough text makes the commands end in the failure report.
+#include <windows.h>
+
+#include "conversion/heap.h"
+#include "shell/runtime.h"
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  quorbel::SetAllocationFailureThresholdForTesting(64 << 10);
+  return quorbel::RunProgram();
+}

@@ -1,0 +1,71 @@
+// Helpers for the tests of the Windows program: texts between code page 936
+// and UTF-8, the message loop, real key presses, and message boxes watched
+// and closed while a handler waits on them.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "conversion/text.h"
+#include "shell/main_window.h"
+
+namespace quorbel::testing {
+
+std::string Str(TextView text);
+// Code page 936 to UTF-8, and back, for readable failures and literals.
+std::string Utf8(std::string_view gbk);
+std::string Gbk(std::string_view utf8);
+
+// Handles the messages waiting, through the window's keyboard rule, as the
+// program's loop does.
+void Pump();
+
+// A key pressed and released as the keyboard sends it (SendInput), with
+// Shift or Ctrl held when asked; the messages are handled before it returns.
+void PressKey(WORD virtual_key, bool shift = false, bool ctrl = false);
+// Typed characters, each sent as the keyboard sends a character (UTF-8 in).
+void Type(std::string_view utf8);
+// Puts the text on the clipboard and pastes it with Ctrl+V (UTF-8 in).
+void Paste(std::string_view utf8);
+
+// What a message box showed, in UTF-8.
+struct SeenBox {
+  std::string caption;
+  std::string text;
+  std::string icon;  // "error", "exclamation", "question", "information" or "none"
+  int buttons = 0;
+  bool topmost = false;
+  bool main_window_enabled = false;  // false while a task-modal box is open
+  HWND first_button = nullptr;
+};
+
+// While it lives, every message box of this thread is recorded, `during`
+// runs while it is open, and the box is closed with its first button.
+class MessageBoxWatcher {
+ public:
+  explicit MessageBoxWatcher(std::function<void(const SeenBox&)> during = {});
+  ~MessageBoxWatcher();
+  MessageBoxWatcher(const MessageBoxWatcher&) = delete;
+  MessageBoxWatcher& operator=(const MessageBoxWatcher&) = delete;
+
+  const std::vector<SeenBox>& boxes() const { return boxes_; }
+
+ private:
+  static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD);
+  void Look();
+
+  std::function<void(const SeenBox&)> during_;
+  std::vector<SeenBox> boxes_;
+  std::vector<HWND> closing_;
+  UINT_PTR timer_ = 0;
+};
+
+// The colour at (x, y) of the window as it draws itself, frame included
+// (WM_PRINT into a bitmap).
+COLORREF PrintedPixel(HWND window, int x, int y);
+
+}  // namespace quorbel::testing

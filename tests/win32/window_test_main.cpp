@@ -1,0 +1,43 @@
+// Runs the window tests against the real main window, built by the start-up
+// steps, under a code page 936 system.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdio>
+
+#include "platform/win32/skin.h"
+#include "shell/runtime.h"
+#include "window_fixture.h"
+
+namespace quorbel::testing {
+bool g_skin_on_at_first_show = false;
+}
+
+namespace {
+
+// Notes whether the skin is on when the main window is first shown.
+LRESULT CALLBACK WatchFirstShow(int code, WPARAM w_param, LPARAM l_param) {
+  static bool seen = false;
+  const auto* call = reinterpret_cast<const CWPSTRUCT*>(l_param);
+  if (code == HC_ACTION && !seen && call->message == WM_SHOWWINDOW && call->wParam &&
+      call->hwnd == quorbel::win32::MainWindow()) {
+    seen = true;
+    quorbel::testing::g_skin_on_at_first_show =
+        quorbel::win32::SkinHookInstalled() &&
+        quorbel::win32::IsSkinned(quorbel::win32::ControlWindow(quorbel::Unit::编辑框1));
+  }
+  return CallNextHookEx(nullptr, code, w_param, l_param);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  const HHOOK hook =
+      SetWindowsHookExA(WH_CALLWNDPROC, &WatchFirstShow, nullptr, GetCurrentThreadId());
+  quorbel::InitRuntime();
+  quorbel::LoadStartupWindow(quorbel::kMainWindowId);
+  UnhookWindowsHookEx(hook);
+  quorbel::testing::Pump();
+  return RUN_ALL_TESTS();
+}

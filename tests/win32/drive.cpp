@@ -22,10 +22,12 @@ constexpr char kExitCaption[] = "\xCD\xCB\xB3\xF6";     // 退出
 constexpr char kConvertCaption[] = "\xD7\xAA\xBB\xBB";  // 转换
 constexpr char kErrorCaption[] = "\xB4\xED\xCE\xF3";    // 错误
 
-// Waits up to a minute for a top-level window: Wine may be slow to start.
+// Waits up to a minute for a top-level window to be shown: Wine may be slow
+// to start, and the program builds its window hidden.
 HWND WaitForWindow(const char* window_class, const char* title) {
   for (int i = 0; i < 600; ++i) {
-    if (HWND window = FindWindowA(window_class, title)) return window;
+    const HWND window = FindWindowA(window_class, title);
+    if (window != nullptr && IsWindowVisible(window)) return window;
     Sleep(100);
   }
   return nullptr;

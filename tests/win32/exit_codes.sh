@@ -5,17 +5,22 @@
 # Usage: exit_codes.sh quorbel.exe quorbel_small_heap.exe drive.exe
 set -uo pipefail
 program=$1 small_heap=$2 drive=$3
-run=$(dirname "$0")/wine-run
+run=$(cd "$(dirname "$0")" && pwd)/wine-run
 failures=0
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 
 # Starts the program from another folder with arguments, which change
 # nothing, lets the driver end it, and compares the exit code.
 check() {
   local name=$1 exe=$2 action=$3 expected=$4 out
-  (cd / && exec "$run" "$exe" --unknown /x) &
+  (cd / && exec timeout 120 "$run" "$exe" --unknown /x) </dev/null >/dev/null 2>&1 &
   local pid=$!
-  out=$("$run" "$drive" "$action" 2>&1)
+  # Into a file, not a pipe: a helper process Wine starts may hold a pipe
+  # open long after the driver has ended.
+  "$run" "$drive" "$action" >"$work/out" 2>&1
   local drive_status=$?
+  out=$(cat "$work/out")
   wait "$pid"
   local status=$?
   if [ "$drive_status" -ne 0 ] || [ "$status" -ne "$expected" ]; then

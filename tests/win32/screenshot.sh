@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Runs the Windows program under Wine on a virtual X display, the way a user
+# sees it: the window centred on a 1024 x 768 screen, text typed and
+# converted, the skin's colours on screen, a screenshot kept, and "退出"
+# ending it with exit code 0.
+# Usage: screenshot.sh quorbel.exe prefix screenshot.png
+set -uo pipefail
+program=$1 prefix=$2 screenshot=$3
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+failures=0
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+  WINEPREFIX=$prefix wineserver -k 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+check() {  # check NAME EXPECTED ACTUAL
+  if [ "$2" == "$3" ]; then
+    echo "ok   - $1"
+  else
+    echo "FAIL - $1: expected [$2], got [$3]"
+    failures=$((failures + 1))
+  fi
+}
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$work/display")"
+
+"$here/make-wine-prefix" "$prefix" x11
+export WINEPREFIX=$prefix
+"$here/wine-run" "$program" &
+app=$!
+window=
+for _ in $(seq 300); do
+  window=$(xdotool search --name "^Quorbel V1.0 - Falnor$" 2>/dev/null | head -n 1)
+  [ -n "$window" ] && break
+  sleep 0.2
+done
+if [ -z "$window" ]; then
+  echo "FAIL - the window did not appear"
+  exit 1
+fi
+sleep 1
+
+# Without a window manager the frame is Wine's own: the outer rectangle is
+# exactly where the program put it.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+check "window at (1024 - 400) / 2, (768 - 365) / 2" "312,201" "$X,$Y"
+check "window size" "400x365" "${WIDTH}x$HEIGHT"
+
+pixel() {  # the colour at screen x, y as r,g,b
+  import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null |
+    sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/p' | tail -n 1
+}
+
+# The text box's left edge, along a line through its middle: the skin's main
+# colour with white inside (the frame around it is in the main colour too,
+# with the button face inside).
+edge=
+for x in $(seq 312 340); do
+  if [ "$(pixel "$x" 300)" == "123,158,189" ] && [ "$(pixel $((x + 1)) 300)" == "255,255,255" ]; then
+    edge=$x
+    break
+  fi
+done
+check "the text box is framed in the main colour, white inside" "yes" "${edge:+yes}"
+
+xdotool type --delay 60 "Hi 5"
+xdotool mousemove 371 538 click 1   # 转换
+sleep 1
+import -window root -crop 400x365+312+201 "$screenshot"
+
+xdotool mousemove 655 538 click 1   # 退出
+wait "$app"
+check "退出 ends the program with exit code 0" "0" "$?"
+exit $((failures > 0))

@@ -328,5 +328,71 @@ TEST_F(MainWindowTest, UnknownWindowEndsInTheReport) {
       ::testing::ExitedWithCode(-1), "text=\\[运行时出错!\\|\\|\\|\\|错误信息：载入启动窗口失败\\|\\|\\]");
 }
 
+// The shell opens an address with the program registered for its scheme.
+// This test registers itself for a scheme of its own, so that what the shell
+// receives can be seen.
+class AddressRecorder {
+ public:
+  AddressRecorder() {
+    char program[MAX_PATH] = {}, temp[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, program, sizeof program);
+    GetTempPathA(sizeof temp, temp);
+    file_ = std::string(temp) + "quorbel-address.txt";
+    DeleteFileA(file_.c_str());
+    std::string command = "\"";
+    command.append(program).append("\" --record-address \"").append(file_).append("\" \"%1\"");
+    Set(kKey, "URL Protocol", "");
+    Set(kKey, nullptr, "URL:quorbel test");
+    Set(std::string(kKey) + "\\shell\\open\\command", nullptr, command);
+  }
+  ~AddressRecorder() { RegDeleteTreeA(HKEY_CLASSES_ROOT, kKey); }
+
+  // What the handler was given, once it has run (waits up to a minute).
+  std::string Address() const {
+    for (int i = 0; i < 600; ++i) {
+      if (std::FILE* file = std::fopen(file_.c_str(), "rb")) {
+        char buffer[512] = {};
+        const std::size_t n = std::fread(buffer, 1, sizeof buffer - 1, file);
+        std::fclose(file);
+        if (n > 0) return std::string(buffer, n);
+      }
+      Sleep(100);
+    }
+    return "(the handler did not run)";
+  }
+
+ private:
+  static constexpr char kKey[] = "quorbel-test";
+  static void Set(const std::string& key, const char* name, const std::string& value) {
+    HKEY handle;
+    RegCreateKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &handle,
+                    nullptr);
+    RegSetValueExA(handle, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                   static_cast<DWORD>(value.size() + 1));
+    RegCloseKey(handle);
+  }
+  std::string file_;
+};
+
+TEST_F(MainWindowTest, OpenWebAddressHandsTheAddressToTheShell) {
+  struct Case {
+    const char* name;
+    bool browser_window;  // a window titled "Microsoft Internet Explorer" exists
+  } cases[] = {{"without a browser window", false}, {"with a browser window", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const HWND browser = c.browser_window
+                             ? CreateWindowExA(0, "STATIC", "Microsoft Internet Explorer", WS_POPUP,
+                                               0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr)
+                             : nullptr;
+    AddressRecorder recorder;
+    platform::OpenWebAddress("quorbel-test:page?a=1&b=2");
+    EXPECT_EQ(recorder.Address(), "quorbel-test:page?a=1&b=2");
+    if (browser != nullptr) DestroyWindow(browser);
+  }
+  EXPECT_EQ(Text(), "");
+  EXPECT_EQ(Hex(), "");
+}
+
 }  // namespace
 }  // namespace quorbel

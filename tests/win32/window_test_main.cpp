@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <string_view>
 
 #include "platform/win32/skin.h"
 #include "shell/runtime.h"
@@ -32,6 +33,15 @@ LRESULT CALLBACK WatchFirstShow(int code, WPARAM w_param, LPARAM l_param) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Started by the shell as the handler of the test's address scheme: note
+  // the address it was given and end (see HomePageButtonHandsTheAddressToTheShell).
+  if (argc == 4 && std::string_view(argv[1]) == "--record-address") {
+    std::FILE* file = std::fopen(argv[2], "wb");
+    if (file == nullptr) return 1;
+    std::fputs(argv[3], file);
+    std::fclose(file);
+    return 0;
+  }
   ::testing::InitGoogleTest(&argc, argv);
   const HHOOK hook =
       SetWindowsHookExA(WH_CALLWNDPROC, &WatchFirstShow, nullptr, GetCurrentThreadId());

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "conversion/commands.h"
+#include "conversion/worked_examples.h"
 #include "window_fixture.h"
 
 namespace quorbel {
@@ -18,20 +20,10 @@ using testing::MessageBoxWatcher;
 class CommandsTest : public testing::WindowTest {};
 
 TEST_F(CommandsTest, ConvertWorkedExamples) {
-  struct Case {
-    const char* name;
-    std::string text;
-    std::string listing;
-  } cases[] = {
-      {"abc", "abc", "61 62 63 "},
-      {"two lines", "a\r\nb", "61 0D 0A 62 "},
-      {"double-byte character", "\xD6\xD0", "D6 D0 "},
-      {"Hi 5", "Hi 5", "48 69 20 35 "},
-      {"one space", " ", "20 "},
-      {"one tab", "\t", "09 "},
-      {"the euro sign, one byte in code page 936", "\x80", "80 "},
-  };
-  for (const Case& c : cases) {
+  std::vector<testing::ConvertExample> cases(std::begin(testing::kConvertExamples),
+                                             std::end(testing::kConvertExamples));
+  cases.push_back({"the euro sign, one byte in code page 936", "\x80", "80 "});
+  for (const testing::ConvertExample& c : cases) {
     SCOPED_TRACE(c.name);
     SetBoxText(Unit::编辑框1, c.text);
     Click(Unit::按钮1);
@@ -65,27 +57,7 @@ TEST_F(CommandsTest, ConvertingTwiceLeavesOneListing) {
 }
 
 TEST_F(CommandsTest, ReverseWorkedExamples) {
-  struct Case {
-    const char* name;
-    std::string listing;
-    std::string text;
-  } cases[] = {
-      {"written by convert", "61 62 63 ", "abc"},
-      {"no trailing space", "61 62 63", "abc"},
-      {"lower-case letter counts 0", "7a 7A", "pz"},
-      {"one character doubled", "5", "U"},
-      {"middle ignored", "414 42", "DB"},
-      {"two spaces end the text", "41  42", "A"},
-      {"leading space empties the text", " 41 42", ""},
-      {"zero byte ends the text", "41 00 42", "A"},
-      {"two trailing spaces", "61 62 63  ", "abc"},
-      {"lines without spaces are one piece", "41\r\n42\r\n43", "C"},
-      {"piece across a line break", "41 42\r\n43 44", "ACD"},
-      {"one space", " ", ""},
-      {"not digits", "zz", ""},
-      {"double-byte character", "D6 D0 ", "\xD6\xD0"},
-  };
-  for (const Case& c : cases) {
+  for (const testing::ReverseExample& c : testing::kReverseExamples) {
     SCOPED_TRACE(c.name);
     SetBoxText(Unit::编辑框1, "old text");
     SetBoxText(Unit::编辑框2, c.listing);

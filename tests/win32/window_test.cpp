@@ -394,5 +394,48 @@ TEST_F(MainWindowTest, OpenWebAddressHandsTheAddressToTheShell) {
   EXPECT_EQ(Hex(), "");
 }
 
+// The program file's resources, which window_tests carries too.
+TEST(ResourcesTest, IconHasThreeImagesOfThirtyTwoBits) {
+#pragma pack(push, 2)
+  struct GroupEntry {
+    BYTE width, height, colours, reserved;
+    WORD planes, bit_count;
+    DWORD bytes;
+    WORD id;
+  };
+  struct GroupHeader {
+    WORD reserved, type, count;
+  };
+#pragma pack(pop)
+  const HRSRC found = FindResourceA(nullptr, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(14));  // RT_GROUP_ICON
+  ASSERT_NE(found, nullptr);
+  const auto* group = static_cast<const GroupHeader*>(LockResource(LoadResource(nullptr, found)));
+  ASSERT_EQ(group->count, 3);
+  const auto* entries = reinterpret_cast<const GroupEntry*>(group + 1);
+  const int sizes[] = {48, 32, 16};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(sizes[i]);
+    EXPECT_EQ(entries[i].width, sizes[i]);
+    EXPECT_EQ(entries[i].height, sizes[i]);
+    EXPECT_EQ(entries[i].bit_count, 32);
+  }
+}
+
+TEST(ResourcesTest, VersionIsOne) {
+  char program[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, program, sizeof program);
+  std::vector<char> info(GetFileVersionInfoSizeA(program, nullptr));
+  ASSERT_FALSE(info.empty());
+  ASSERT_TRUE(GetFileVersionInfoA(program, 0, static_cast<DWORD>(info.size()), info.data()));
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT length = 0;
+  ASSERT_TRUE(VerQueryValueA(info.data(), "\\", reinterpret_cast<void**>(&fixed), &length));
+  EXPECT_EQ(fixed->dwFileVersionMS, MAKELONG(0, 1)) << "1.0";
+  char* product = nullptr;
+  ASSERT_TRUE(VerQueryValueA(info.data(), "\\StringFileInfo\\080403a8\\ProductName",
+                             reinterpret_cast<void**>(&product), &length));
+  EXPECT_STREQ(product, "Quorbel");
+}
+
 }  // namespace
 }  // namespace quorbel

@@ -1,0 +1,195 @@
+// The edit box (platform/qt/edit_box.h) under any mix of what the program
+// and the user do to it, on a real widget on Qt's offscreen platform.
+//
+// The box keeps bytes and a view of them.  After every step the bytes must be
+// exactly what the step makes of the bytes before it, and once the event loop
+// has run the view must show exactly those bytes:
+//   SetText             the bytes, up to a zero byte
+//   append              (the convert's set-selection-at-end + replace) the
+//                       bytes before, then the piece
+//   replace a byte      the bytes outside [start, end) kept, the new
+//     range             ones between, even when the range cuts a character
+//   user types/pastes   the bytes of the characters outside the selection
+//     over a selection  kept, the typed text's code page bytes between
+//   user Backspace      the bytes of the removed characters gone, the rest kept
+//   user Undo           only that the view and the bytes agree
+// The input picks the steps and their text; nothing is random besides it.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QTest>
+#include <QTextCursor>
+#include <cstdint>
+#include <cstdlib>
+#include <iterator>
+#include <string>
+
+#include "fuzz/fuzz_check.h"
+#include "platform/qt/cp936.h"
+#include "platform/qt/edit_box.h"
+
+namespace {
+
+using quorbel::fuzz::CheckBytes;
+using quorbel::fuzz::Fail;
+using quorbel::fuzz::HexDump;
+using quorbel::qt::BytesToView;
+using quorbel::qt::EditBox;
+using quorbel::qt::ViewToBytes;
+
+EditBox* g_box = nullptr;
+
+// Characters worth typing: the ones the view gives a meaning of its own, the
+// ones the text document changes, and a few of the code page.
+constexpr char16_t kNotable[] = {
+    u'\r', u'\n', u'\u2028', u'\u2029', u'\uFDD0', u'\u00A0', u'\u240D', u'\u240A', u'\uF7B0',
+    u'\uF7FF', u'\uF780', u'\u20AC', u'\u4E2D', u'\u6587', u'\uFF11', u'\u3000', u'\u0E01',
+    0xD83D, 0xDE00, u' ',  // the halves of U+1F600 u'\t', u'\0', u'?', u'A',
+};
+
+// A typed string: two input bytes per character.  A first byte 0 gives the
+// ASCII character of the second, 1 a notable character, anything else the
+// UTF-16 unit of both.
+QString ConsumeTyped(FuzzedDataProvider& provider) {
+  QString typed;
+  const int length = provider.ConsumeIntegralInRange(0, 8);
+  for (int i = 0; i < length && provider.remaining_bytes() >= 2; ++i) {
+    const auto high = provider.ConsumeIntegral<std::uint8_t>();
+    const auto low = provider.ConsumeIntegral<std::uint8_t>();
+    if (high == 0) {
+      typed += QChar(low & 0x7F);
+    } else if (high == 1) {
+      typed += QChar(kNotable[low % std::size(kNotable)]);
+    } else {
+      typed += QChar(static_cast<char16_t>(high << 8 | low));
+    }
+  }
+  return typed;
+}
+
+// What the text document stores for typed text and the box then reads: the
+// frame marks become line breaks on insert.
+std::string BytesOfTyped(QString typed) {
+  typed.replace(QChar(u'\uFDD0'), u'\n').replace(QChar(u'\uFDD1'), u'\n');
+  return std::string(ViewToBytes(typed));
+}
+
+std::string Cut(const std::string& bytes) { return bytes.substr(0, bytes.find('\0')); }
+
+// The box's bytes must be `expected`; after the event loop has run, its view
+// must show them.
+void CheckBox(const char* step, const std::string& expected, bool settle, const std::string& input) {
+  CheckBytes(step, expected, g_box->GetText(), input);
+  if (g_box->TextLength() != static_cast<std::int32_t>(expected.size())) Fail("TextLength counts the bytes");
+  if (!settle) return;
+  QApplication::processEvents();
+  if (!g_box->ViewIsCurrent()) Fail("the view is current once the event loop has run");
+  if (g_box->toPlainText() != BytesToView(expected)) {
+    Fail("the view shows exactly the bytes", "  after: " + std::string(step) + "\n  bytes: " +
+                                                 HexDump(expected) + "\n  input: " + HexDump(input));
+  }
+}
+
+// The bytes of the first `pos` characters of a current view.
+std::size_t ByteOffset(const QString& view, int pos) {
+  return ViewToBytes(QStringView(view).first(pos)).size();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  setenv("QT_QPA_PLATFORM", "offscreen", /*overwrite=*/0);
+  static int argc = 1;
+  static char name[] = "edit_box_fuzz";
+  static char* argv[] = {name, nullptr};
+  new QApplication(argc, argv);  // lives as long as the process
+  g_box = new EditBox;
+  g_box->resize(376, 128);
+  g_box->show();
+  QApplication::setActiveWindow(g_box);
+  g_box->setFocus();
+  QApplication::processEvents();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string input(reinterpret_cast<const char*>(data), size);
+  FuzzedDataProvider provider(data, size);
+
+  std::string bytes = Cut(provider.ConsumeRandomLengthString(48));
+  g_box->SetText(provider.ConsumeBool() ? bytes : bytes + '\0' + "after the zero");
+  CheckBox("SetText", bytes, provider.ConsumeBool(), input);
+
+  for (int step = 0; step < 12 && provider.remaining_bytes() > 0; ++step) {
+    switch (provider.ConsumeIntegralInRange(0, 5)) {
+      case 0: {  // the program sets a new text
+        bytes = Cut(provider.ConsumeRandomLengthString(32));
+        g_box->SetText(bytes);
+        CheckBox("SetText", bytes, provider.ConsumeBool(), input);
+        break;
+      }
+      case 1: {  // the program appends, as AppendBoxText does
+        const std::string piece = provider.ConsumeRandomLengthString(6);
+        const std::int32_t end = g_box->TextLength();
+        g_box->SetSelection(end, end);
+        g_box->ScrollCaret();
+        g_box->ReplaceSelection(piece);
+        bytes += Cut(piece);
+        CheckBox("append", bytes, provider.ConsumeBool(), input);
+        break;
+      }
+      case 2: {  // the program replaces a byte range, which may cut characters
+        const auto length = static_cast<std::int32_t>(bytes.size());
+        const std::int32_t start = provider.ConsumeIntegralInRange(0, length);
+        const std::int32_t end = provider.ConsumeIntegralInRange(0, length);
+        if (start == 0 && end == length) break;  // 0 and -1 mean "all"; keep to plain ranges
+        const std::string piece = provider.ConsumeRandomLengthString(6);
+        g_box->SetSelection(start, end);
+        g_box->ReplaceSelection(piece);
+        const auto from = static_cast<std::size_t>(std::min(start, end));
+        const auto to = static_cast<std::size_t>(std::max(start, end));
+        bytes = bytes.substr(0, from) + Cut(piece) + bytes.substr(to);
+        CheckBox("replace a byte range", bytes, provider.ConsumeBool(), input);
+        break;
+      }
+      case 3:    // the user types or pastes over a selection
+      case 4: {  // the user presses Backspace
+        QApplication::processEvents();  // a user's edit comes from an event
+        const QString view = g_box->toPlainText();
+        const auto length = static_cast<int>(view.size());
+        int from = provider.ConsumeIntegralInRange(0, length);
+        int to = provider.ConsumeIntegralInRange(0, length);
+        QTextCursor cursor = g_box->textCursor();
+        cursor.setPosition(from);
+        cursor.setPosition(to, QTextCursor::KeepAnchor);
+        g_box->setTextCursor(cursor);
+        if (from > to) std::swap(from, to);
+        std::string middle;
+        if (provider.ConsumeBool()) {
+          const QString typed = ConsumeTyped(provider);
+          QInputMethodEvent commit;
+          commit.setCommitString(typed);
+          QApplication::sendEvent(g_box, &commit);
+          if (typed.isEmpty()) to = from = cursor.position();  // an empty commit changes nothing
+          middle = BytesOfTyped(typed);
+        } else {
+          QTest::keyClick(g_box, Qt::Key_Backspace);
+          if (from == to && from > 0) --from;
+        }
+        bytes = bytes.substr(0, ByteOffset(view, from)) + middle + bytes.substr(ByteOffset(view, to));
+        CheckBox("the user's edit", bytes, true, input);
+        break;
+      }
+      case 5: {  // the user undoes or redoes
+        QTest::keyClick(g_box, Qt::Key_Z,
+                        provider.ConsumeBool() ? Qt::ControlModifier : Qt::ControlModifier | Qt::ShiftModifier);
+        bytes = g_box->GetText();
+        CheckBox("undo or redo", bytes, true, input);
+        break;
+      }
+    }
+  }
+  CheckBox("the last step", bytes, true, input);
+  return 0;
+}

@@ -69,9 +69,10 @@ QString ConsumeTyped(FuzzedDataProvider& provider) {
 }
 
 // What the text document stores for typed text and the box then reads: the
-// frame marks become line breaks on insert.
+// frame marks become line breaks of their own on insert (a CR before one
+// does not join it, as it joins an LF).
 std::string BytesOfTyped(QString typed) {
-  typed.replace(QChar(u'\uFDD0'), u'\n').replace(QChar(u'\uFDD1'), u'\n');
+  typed.replace(QChar(u'\uFDD0'), QChar::ParagraphSeparator).replace(QChar(u'\uFDD1'), QChar::ParagraphSeparator);
   return std::string(ViewToBytes(typed));
 }
 

@@ -34,4 +34,9 @@ void ReleaseBlock(void* block) noexcept {
   if (block != nullptr) HeapSourceRelease(block);
 }
 
+void ReportAllocationFailure(std::size_t requested_bytes) {
+  g_failure_handler(requested_bytes);
+  std::abort();  // a handler that returns has broken its contract
+}
+
 }  // namespace quorbel

@@ -30,6 +30,12 @@ void SetAllocationFailureThresholdForTesting(std::size_t bytes);
 void* AllocateBlock(std::size_t n);
 void ReleaseBlock(void* block) noexcept;
 
+// Reports a request of `requested_bytes` that cannot be had, exactly as
+// AllocateBlock does when the heap is exhausted.  For storage of the
+// program's texts that lies outside this heap and has a limit of its own: a
+// platform's edit box that cannot hold a longer text.  Never returns.
+[[noreturn]] void ReportAllocationFailure(std::size_t requested_bytes);
+
 // Where the blocks come from.  Each program links exactly one source: the C
 // library's allocator on Linux (heap_source_malloc.cpp), the process heap on
 // Windows (platform/win32/process_heap.cpp).  The source returns null when it

@@ -1,12 +1,16 @@
 #include "platform/qt/edit_box.h"
 
+#include <QApplication>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
 #include <limits>
+#include <optional>
 
+#include "conversion/heap.h"
 #include "platform/qt/cp936.h"
 
 namespace quorbel::qt {
@@ -27,7 +31,34 @@ QString ViewText(QTextDocument* document, int from, int to) {
   return text;
 }
 
+std::size_t g_max_line_bytes = kMaxLineBytes;
+
+// The lines of `text`, the byte runs between CR LF, when it continues a line
+// of which `carried` bytes come before it (the last of them a CR when
+// `carried_cr`): the longest of them and the length of the last.
+struct Lines {
+  std::size_t longest;
+  std::size_t last;
+};
+Lines ScanLines(TextView text, std::size_t carried, bool carried_cr) {
+  Lines lines{carried, carried};
+  std::size_t line_start = 0;  // where the current line's part in `text` begins
+  for (std::size_t lf = text.find('\n'); lf != TextView::npos; lf = text.find('\n', lf + 1)) {
+    const bool after_cr = lf > 0 ? text[lf - 1] == '\r' : carried_cr;
+    if (!after_cr) continue;
+    // The line ends before its CR.
+    lines.longest = std::max(lines.longest, lines.last + (lf - line_start) - 1);
+    lines.last = 0;
+    line_start = lf + 1;
+  }
+  lines.last += text.size() - line_start;
+  lines.longest = std::max(lines.longest, lines.last);
+  return lines;
+}
+
 }  // namespace
+
+void SetMaxLineBytesForTesting(std::size_t bytes) { g_max_line_bytes = bytes; }
 
 EditBox::EditBox(QWidget* parent) : QPlainTextEdit(parent) {
   setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -46,7 +77,11 @@ Text EditBox::GetText() const { return bytes_; }
 
 void EditBox::SetText(TextView text) {
   // A window text ends at its first zero byte.
-  bytes_.assign(text.substr(0, text.find('\0')));
+  text = text.substr(0, text.find('\0'));
+  std::optional<std::size_t> last_line;
+  if (!HasRoomFor(0, bytes_.size(), text, &last_line)) ReportAllocationFailure(text.size());
+  bytes_.assign(text);
+  NoteLastLine(last_line);
   sel_anchor_ = sel_caret_ = 0;
   selection_in_bytes_ = true;
   selection_pending_ = true;
@@ -86,6 +121,10 @@ void EditBox::ReplaceSelection(TextView text) {
   const std::size_t from = std::min(SelectionAnchor(), Caret());
   const std::size_t to = std::max(sel_anchor_, sel_caret_);
   const bool at_end = from == bytes_.size() && to == from;
+  std::optional<std::size_t> last_line;
+  if (!HasRoomFor(from, to, text, &last_line)) {
+    ReportAllocationFailure(bytes_.size() - (to - from) + text.size());
+  }
   if (at_end && pending_ == Pending::kNone) {
     pending_ = Pending::kAppend;
     synced_length_ = bytes_.size();
@@ -95,9 +134,67 @@ void EditBox::ReplaceSelection(TextView text) {
   // A boundary at or after the change may no longer be one.
   if (anchor_.byte >= from) anchor_ = {};
   bytes_.replace(from, to - from, text);
+  NoteLastLine(last_line);
   sel_anchor_ = sel_caret_ = from + text.size();
   selection_pending_ = true;
   ScheduleSync();
+}
+
+bool EditBox::HasRoomFor(std::size_t from, std::size_t to, TextView text,
+                         std::optional<std::size_t>* last_line) {
+  *last_line = std::nullopt;
+  if (bytes_.size() - (to - from) + text.size() > kMaxTextBytes) return false;
+  if (from == bytes_.size() && to == from) {
+    // An append: it continues the last line.
+    const bool carried_cr = !bytes_.empty() && bytes_.back() == '\r';
+    const Lines lines = ScanLines(text, LastLineBytes(), carried_cr);
+    *last_line = lines.last;
+    return lines.longest <= g_max_line_bytes;
+  }
+  // The lines the change touches: from the last CR LF wholly before `from`
+  // to the first one wholly after `to`; the change may split a CR LF at
+  // either end, or make one.
+  const TextView bytes(bytes_);
+  const std::size_t before = from >= 2 ? bytes.rfind("\r\n", from - 2) : TextView::npos;
+  const std::size_t start = before == TextView::npos ? 0 : before + 2;
+  const std::size_t after = bytes.find("\r\n", to);
+  const std::size_t end = after == TextView::npos ? bytes.size() : after;
+  const bool cr_before_text = from > start && bytes[from - 1] == '\r';
+  const Lines head = ScanLines(bytes.substr(start, from - start), 0, false);
+  const Lines middle = ScanLines(text, head.last, cr_before_text);
+  const Lines tail = ScanLines(bytes.substr(to, end - to), middle.last,
+                               text.empty() ? cr_before_text : text.back() == '\r');
+  if (after == TextView::npos) *last_line = tail.last;  // else the last line stays as it is
+  return std::max({head.longest, middle.longest, tail.longest}) <= g_max_line_bytes;
+}
+
+void EditBox::NoteLastLine(const std::optional<std::size_t>& last_line) {
+  if (!last_line) return;
+  last_line_bytes_ = *last_line;
+  last_line_known_ = true;
+}
+
+std::size_t EditBox::LastLineBytes() {
+  if (!last_line_known_) {
+    const std::size_t crlf = TextView(bytes_).rfind("\r\n");
+    last_line_bytes_ = crlf == TextView::npos ? bytes_.size() : bytes_.size() - crlf - 2;
+    last_line_known_ = true;
+  }
+  return last_line_bytes_;
+}
+
+void EditBox::insertFromMimeData(const QMimeData* source) {
+  if (source != nullptr && source->hasText()) {
+    SyncView();
+    const std::size_t anchor = SelectionAnchor();
+    const std::size_t caret = Caret();
+    std::optional<std::size_t> last_line;
+    if (!HasRoomFor(std::min(anchor, caret), std::max(anchor, caret), ViewToBytes(source->text()), &last_line)) {
+      QApplication::beep();
+      return;
+    }
+  }
+  QPlainTextEdit::insertFromMimeData(source);
 }
 
 std::size_t EditBox::SelectionAnchor() {
@@ -261,6 +358,7 @@ void EditBox::OnContentsChange(int pos, int removed, int added) {
   }
   const Text inserted = ViewToBytes(ViewText(document(), pos, pos + added));
   bytes_.replace(start.byte, stop.byte - start.byte, inserted);
+  last_line_known_ = false;
   view_units_ = new_units;
   selection_in_bytes_ = false;
 
@@ -320,6 +418,7 @@ void EditBox::RereadAllFromView() {
   // loss, and show them anew.
   const QString shown = toPlainText();
   bytes_ = ViewToBytes(shown);
+  last_line_known_ = false;
   const QString fresh = BytesToView(bytes_);
   anchor_ = {};
   pending_ = Pending::kNone;

@@ -11,15 +11,36 @@
 // box reads back byte for byte, and survives the user's edits elsewhere in
 // the box.  What the user types or pastes is turned into bytes as it arrives:
 // Enter gives CR LF, a character outside the code page gives "?".
+//
+// A box holds as much text as its view can show.  Qt lays out each line of a
+// QPlainTextEdit (a paragraph: the text between two CR LF) in one piece, and
+// a line of much more than 64 million characters is beyond it: Qt 6.4 shows
+// nothing of one of 70 million and overflows its own layout buffers (and
+// crashes) on one of 200 million.  So no line of a box may pass kMaxLineBytes
+// bytes (a line never has more characters than bytes), nor its whole text
+// kMaxTextBytes, since positions are 32-bit.  Asked by the program to hold
+// more (SetText, ReplaceSelection), the box changes nothing and reports the
+// size of the text it was asked to hold as an allocation that cannot be had
+// (ReportAllocationFailure, conversion/heap.h), which ends in the failure
+// report.  A paste or drop that would pass the limit is refused, as an edit
+// control takes no input beyond its limit.
 #pragma once
 
 #include <QPlainTextEdit>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "conversion/text.h"
 
 namespace quorbel::qt {
+
+inline constexpr std::size_t kMaxLineBytes = 48 * 1024 * 1024;
+inline constexpr std::size_t kMaxTextBytes = 0x7FFFFFFE;
+
+// Makes every box take lines of at most `bytes` (kMaxLineBytes again for
+// kMaxLineBytes), so that tests can reach the limit with short texts.
+void SetMaxLineBytesForTesting(std::size_t bytes);
 
 class EditBox : public QPlainTextEdit {
  public:
@@ -44,6 +65,7 @@ class EditBox : public QPlainTextEdit {
  protected:
   bool event(QEvent* event) override;
   bool viewportEvent(QEvent* event) override;
+  void insertFromMimeData(const QMimeData* source) override;
 
  private:
   // A place that is a character boundary both in the view and in the bytes.
@@ -68,6 +90,16 @@ class EditBox : public QPlainTextEdit {
   int PosOfByte(std::size_t byte) const;
   int ViewLength() const;
 
+  // Whether the box can hold its text with bytes [from, to) replaced by
+  // `text`: no line longer than kMaxLineBytes, no text longer than
+  // kMaxTextBytes.  Costs `text` and, unless the change is an append, the
+  // lines it touches.  `last_line` receives the length the last line will
+  // have, when the change reaches it; NoteLastLine keeps it once the change
+  // is made.
+  bool HasRoomFor(std::size_t from, std::size_t to, TextView text, std::optional<std::size_t>* last_line);
+  void NoteLastLine(const std::optional<std::size_t>& last_line);
+  std::size_t LastLineBytes();
+
   Text bytes_;
 
   // The selection in bytes; authoritative unless the user has moved the
@@ -88,6 +120,11 @@ class EditBox : public QPlainTextEdit {
   // A boundary near the last edit, so that mapping a position near it does
   // not walk the whole text.  Always valid for the current bytes.
   Boundary anchor_;
+
+  // The bytes after the last CR LF, kept across appends so that checking
+  // an append's room costs the appended piece only.
+  std::size_t last_line_bytes_ = 0;
+  bool last_line_known_ = true;
 };
 
 }  // namespace quorbel::qt

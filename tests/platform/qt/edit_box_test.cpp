@@ -5,10 +5,12 @@
 #include <QClipboard>
 #include <QTest>
 #include <functional>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "conversion/heap.h"
 #include "platform/qt/cp936.h"
 #include "qt_support.h"
 
@@ -256,6 +258,141 @@ TEST_F(EditBoxTest, SetTextEndsAtAZeroByte) {
   EXPECT_EQ(Bytes(), "ab");
   box_.SetText(TextView());
   EXPECT_EQ(Bytes(), "");
+}
+
+// No line of a box may be longer than kMaxLineBytes: Qt lays a line out in
+// one piece and cannot lay out much longer ones.  Lines end at CR LF only.
+// Asked by the program for a longer line, the box changes nothing and reports
+// the size of the text it was asked to hold as a failed allocation, which in
+// the program ends in the failure report.  Most cases run with lines of at
+// most 8 bytes, so that they read as what they test.
+class EditBoxLimitTest : public EditBoxTest {
+ protected:
+  static constexpr std::size_t kLimit = 8;
+
+  void SetUp() override {
+    EditBoxTest::SetUp();
+    reported_ = 0;
+    previous_ = SetAllocationFailureHandler([](std::size_t size) {
+      reported_ = size;
+      throw std::bad_alloc();
+    });
+    SetMaxLineBytesForTesting(kLimit);
+  }
+  void TearDown() override {
+    SetMaxLineBytesForTesting(kMaxLineBytes);
+    // No huge text may reach the event loop, which would lay it out for a
+    // minute.
+    box_.SetText("");
+    SetAllocationFailureHandler(previous_);
+  }
+
+  static inline std::size_t reported_ = 0;
+  AllocationFailureHandler previous_ = nullptr;
+};
+
+TEST_F(EditBoxLimitTest, ProgramChangesThatMakeALineTooLongAreReported) {
+  constexpr std::int32_t kSetText = -2;
+  struct Case {
+    const char* name;
+    std::string before;
+    std::int32_t from, to;  // the bytes replaced, or kSetText for SetText
+    std::string text;
+    bool fits;
+  } cases[] = {
+      {"a line of the longest length", "old", kSetText, kSetText, "12345678", true},
+      {"a line one byte longer", "old", kSetText, kSetText, "123456789", false},
+      {"two lines of the longest length", "", kSetText, kSetText, "12345678\r\n12345678", true},
+      {"a lone CR ends no line", "", kSetText, kSetText, "1234\r5678", false},
+      {"a lone LF ends no line", "", kSetText, kSetText, "1234\n5678", false},
+      {"LF CR ends no line", "", kSetText, kSetText, "123\n\r5678", false},
+      {"an append past the longest line", "12345678", 8, 8, "9", false},
+      {"an append after a line break", "12345678\r\n", 10, 10, "12345678", true},
+      {"an appended LF ends the line at the CR before it", "1234567\r", 8, 8, "\n12345678", true},
+      {"an append that breaks the line too late", "1234567", 7, 7, "89\r\nab", false},
+      {"removing a line break joins the lines", "12345\r\n6789", 5, 7, "", false},
+      {"typing between CR and LF splits the break", "1234\r\n5678", 5, 5, "-", false},
+      {"a CR before a line break ends no line", "1234\r\n567", 4, 6, "\r\r\n", true},
+      {"a new line break shortens the line", "12345678\r\nabc", 4, 4, "\r\n", true},
+      {"a change in an earlier line", "1234\r\n12345678", 0, 4, "12345678", true},
+      {"a change in an earlier line that passes", "1234\r\n12345678", 0, 0, "56789", false},
+      {"replacing a selection in the last line", "ab\r\n1234567", 5, 7, "xyzw", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    box_.SetText(c.before);
+    std::string after = c.text;
+    if (c.from != kSetText) after = std::string(c.before).replace(c.from, c.to - c.from, c.text);
+    reported_ = 0;
+    const auto change = [&] {
+      if (c.from == kSetText) {
+        box_.SetText(c.text);
+      } else {
+        box_.SetSelection(c.from, c.to);
+        box_.ReplaceSelection(c.text);
+      }
+    };
+    if (c.fits) {
+      EXPECT_NO_THROW(change());
+      EXPECT_EQ(Str(box_.GetText()), after);
+    } else {
+      EXPECT_THROW(change(), std::bad_alloc);
+      EXPECT_EQ(reported_, after.size()) << "the size of the text the box was asked to hold";
+      EXPECT_EQ(Str(box_.GetText()), c.before) << "the box is unchanged";
+    }
+  }
+}
+
+// Appends count the last line as they go: a listing of one line, appended
+// piece by piece as the convert does, is refused at the piece that passes the
+// longest line, and not before; after any other change the last line is
+// counted anew.
+TEST_F(EditBoxLimitTest, AppendsCountTheLastLineAsTheyGo) {
+  const auto append = [this](const char* piece) {
+    const std::int32_t end = box_.TextLength();
+    box_.SetSelection(end, end);
+    box_.ReplaceSelection(piece);
+  };
+  box_.SetText("abcdefgh\r\n");
+  EXPECT_NO_THROW(append("41 "));
+  EXPECT_NO_THROW(append("42 "));
+  EXPECT_THROW(append("43 "), std::bad_alloc);
+  EXPECT_EQ(reported_, 19u);
+  EXPECT_EQ(Str(box_.GetText()), "abcdefgh\r\n41 42 ");
+
+  // The user takes the line apart; the next append counts from the new end.
+  ProcessEvents();
+  QTest::keyClick(&box_, Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClick(&box_, Qt::Key_Left);
+  QTest::keyClick(&box_, Qt::Key_Return);
+  EXPECT_EQ(Bytes(), "abcdefgh\r\n41 42\r\n ");
+  EXPECT_NO_THROW(append("4344556"));
+  EXPECT_THROW(append("7"), std::bad_alloc);
+}
+
+// At the real limit: the program's text is refused one byte past it, and so
+// is a paste, which the box declines without a report.
+TEST_F(EditBoxLimitTest, TheRealLimitHoldsForTheProgramAndForAPaste) {
+  SetMaxLineBytesForTesting(kMaxLineBytes);
+  std::string line(kMaxLineBytes, 'x');
+  EXPECT_NO_THROW(box_.SetText(line));
+  EXPECT_EQ(box_.TextLength(), static_cast<std::int32_t>(kMaxLineBytes));
+  line += 'x';
+  EXPECT_THROW(box_.SetText(line), std::bad_alloc);
+  EXPECT_EQ(reported_, kMaxLineBytes + 1);
+  line.clear();
+
+  box_.SetText("kept\r\n");
+  ProcessEvents();
+  QTest::keyClick(&box_, Qt::Key_End, Qt::ControlModifier);
+  reported_ = 0;
+  QApplication::clipboard()->setText(QString(static_cast<qsizetype>(kMaxLineBytes + 1), u'x'));
+  box_.paste();
+  EXPECT_EQ(Bytes(), "kept\r\n") << "the paste is refused";
+  EXPECT_EQ(reported_, 0u) << "refusing the user's paste reports nothing";
+  QApplication::clipboard()->setText(u"ok"_s);
+  box_.paste();
+  EXPECT_EQ(Bytes(), "kept\r\nok") << "a paste that fits is taken";
 }
 
 }  // namespace

@@ -302,6 +302,38 @@ TEST_F(MainWindowTest, FailedAllocationEndsInTheReport) {
       "text box after click=\\[x+\\]\n");
 }
 
+// A text longer than a box can show ends in the same report, with the size
+// of the text the box was asked to hold: the listing as far as the piece that
+// passes the box's longest line, or the whole decoded text.  Lines of at most
+// 32 bytes here.
+TEST_F(MainWindowTest, ATextLongerThanABoxCanShowEndsInTheReport) {
+  std::string lines;  // ten lines of ten pieces; a piece across a break gives one byte
+  for (int i = 0; i < 10; ++i) lines += std::string(i > 0 ? "\r\n" : "") + "41 41 41 41 41 41 41 41 41 41";
+  struct Case {
+    const char* name;
+    Unit source;
+    std::string text;
+    Unit button;
+    const char* size;
+  } cases[] = {
+      {"convert: the 11th piece passes 32 bytes", Unit::编辑框1, "0123456789ABCDEF", Unit::按钮1, "33"},
+      {"reverse: 91 bytes without a line break", Unit::编辑框2, lines, Unit::按钮2, "91"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EXIT(
+        {
+          SetBoxText(c.source, c.text);
+          ProcessEvents();
+          qt::SetMaxLineBytesForTesting(32);
+          PrintReportAndClickDuringIt();
+          Click(c.button);
+        },
+        ::testing::ExitedWithCode(255),
+        std::string("text=\\[运行时出错!\\|\\|错误信息：分配 ") + c.size + " 字节内存失败!\\|\\]");
+  }
+}
+
 TEST_F(MainWindowTest, UnknownWindowEndsInTheReport) {
   EXPECT_EXIT(
       {

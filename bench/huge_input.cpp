@@ -1,26 +1,35 @@
 // One measurement of a large input, in a process of its own so that the
-// peak resident memory it prints is its own:
+// peak resident memory it prints is its own.  MIB is the size of the text;
+// its listing is three times as long, on one line.
 //
-//   huge_input convert MIB        the real window: the text box holds MIB of
-//                                 text; "转换" is clicked; until the listing
-//                                 is shown and painted
-//   huge_input reverse MIB        the real window: the Hex box holds the
-//                                 listing of MIB of text; "反转" is clicked;
-//                                 until the text is shown and painted
-//   huge_input floor-convert MIB  the floor: Qt alone, a plain QPlainTextEdit
-//   huge_input floor-reverse MIB  of the box's size given the same listing
-//                                 (or text) with setPlainText, until painted
+//   convert MIB          the real window: the text box holds the text (as a
+//                        paste leaves it, shown); "转换" is clicked; until the
+//                        listing is shown and painted
+//   reverse MIB          the real window: the Hex box is given the listing;
+//                        "反转" is clicked; until the text is shown and painted
+//   reverse-lines MIB    the same with the listing in lines of 1024 pieces,
+//                        each line break inside a piece ("4\r\n1"), which
+//                        reads as the same bytes
+//   floor-listing MIB    Qt alone: a plain QPlainTextEdit of the box's size
+//   floor-text MIB       given the listing, or the text, with setPlainText,
+//   floor-both MIB       or two of them given both (what the window shows at
+//   floor-both-lines MIB the end of either command; the listing in lines as
+//                        above), until painted
 //
-// Prints one line: "<mode> <MiB> <ms> <peak RSS in KiB> <outcome>".  The
-// outcome is "ok" when the box holds exactly the expected bytes.  A command
-// that cannot get its memory ends in the program's failure report instead,
-// which ends the process with 255; bench/huge_inputs runs these and prints
-// the table.  Figures only: nothing here judges a time.
+// Prints one line: "<mode> <MiB> <outcome> <ms> <peak RSS in KiB>", the
+// outcome "ok" when the box holds exactly the expected bytes, or
+// "report:<size>" when the program ended in its failure report instead,
+// with the size the report names (the process then ends with 255, as the
+// program does).  bench/huge_inputs runs these and prints the table.  Figures
+// only: nothing here judges a time.
 #include <sys/resource.h>
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTimer>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -81,87 +90,136 @@ void Settle() {
   for (int i = 0; i < 3; ++i) QApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
-std::string ListingOf(const std::string& text) {
+// The listing, with a line break inside every `fold`-th piece when `fold`
+// is not 0.
+std::string ListingOf(const std::string& text, std::size_t fold = 0) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string listing(text.size() * 3, ' ');
+  std::string listing;
+  listing.reserve(text.size() * 3 + (fold != 0 ? text.size() / fold * 2 : 0));
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto byte = static_cast<unsigned char>(text[i]);
-    listing[3 * i] = kDigits[byte >> 4];
-    listing[3 * i + 1] = kDigits[byte & 0xF];
+    listing += kDigits[byte >> 4];
+    if (fold != 0 && i % fold == fold - 1) listing += "\r\n";
+    listing += kDigits[byte & 0xF];
+    listing += ' ';
   }
   return listing;
 }
 
-int Report(const char* mode, std::size_t mib, double ms, bool ok) {
-  std::printf("%s %zu %.0f %ld %s\n", mode, mib, ms, PeakRssKiB(), ok ? "ok" : "WRONG");
-  return ok ? 0 : 1;
+std::chrono::steady_clock::time_point g_start;
+const char* g_mode = "";
+std::size_t g_mib = 0;
+
+// Should the failure report open, prints the outcome and closes it; the
+// program then ends with 255.
+void WatchForTheReport() {
+  auto* timer = new QTimer(qApp);
+  timer->setInterval(20);
+  QObject::connect(timer, &QTimer::timeout, [] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      if (box == nullptr || !box->isVisible()) continue;
+      const QRegularExpressionMatch size = QRegularExpression(u"分配 ([0-9]+) 字节"_qs).match(box->text());
+      std::printf("%s %zu report:%s %.0f %ld\n", g_mode, g_mib,
+                  size.hasMatch() ? size.captured(1).toUtf8().constData() : "?", MillisecondsSince(g_start),
+                  PeakRssKiB());
+      std::fflush(stdout);
+      box->buttons().front()->click();
+    }
+  });
+  timer->start();
 }
 
-int Ours(bool convert, std::size_t mib) {
+int Ours(bool convert, std::size_t fold) {
   InitRuntime();
   LoadStartupWindow(kMainWindowId);
   qt::EditBox* const text_box = qt::FindEditBox(Unit::编辑框1);
   qt::EditBox* const hex_box = qt::FindEditBox(Unit::编辑框2);
   auto* const button = qobject_cast<QPushButton*>(qt::FindControl(convert ? Unit::按钮1 : Unit::按钮2));
   if (text_box == nullptr || hex_box == nullptr || button == nullptr) return 2;
+  WatchForTheReport();
 
-  std::string text = SampleText(mib * kMiB);
-  std::string source = convert ? text : ListingOf(text);
-  // The source box holds its text as a paste would leave it, shown; then
-  // the one copy that the box keeps is all there is of it.
-  SetBoxText(convert ? Unit::编辑框1 : Unit::编辑框2, source);
-  std::string().swap(source);
+  const std::string text = SampleText(g_mib * kMiB);
+  {
+    // The source box holds its text as a paste would leave it, shown; then
+    // the box's is the one copy of it.
+    std::string source = convert ? text : ListingOf(text, fold);
+    g_start = std::chrono::steady_clock::now();
+    SetBoxText(convert ? Unit::编辑框1 : Unit::编辑框2, source);
+  }
   QApplication::setActiveWindow(qt::MainWindow());
   while (!text_box->ViewIsCurrent() || !hex_box->ViewIsCurrent()) QApplication::processEvents();
   Settle();
 
   qt::EditBox* const target = convert ? hex_box : text_box;
+  g_start = std::chrono::steady_clock::now();
   const double ms = MsUntilPainted(target, [&] { button->click(); }, [&] { return target->ViewIsCurrent(); });
   const bool ok = convert ? TextView(ReadBoxText(Unit::编辑框2)) == ListingOf(text)
                           : TextView(ReadBoxText(Unit::编辑框1)) == text;
-  return Report(convert ? "convert" : "reverse", mib, ms, ok);
+  std::printf("%s %zu %s %.0f %ld\n", g_mode, g_mib, ok ? "ok" : "WRONG", ms, PeakRssKiB());
+  return ok ? 0 : 1;
 }
 
-int Floor(bool convert, std::size_t mib) {
-  // A window of the main window's size, holding one plain edit of the box's
-  // size and settings.
+int Floor(bool text, bool listing, std::size_t fold) {
+  // A window of the main window's size with plain edits of the boxes' size
+  // and settings.
   QWidget host;
   host.setFixedSize(qt::kClientWidth, qt::kClientHeight);
-  auto* edit = new QPlainTextEdit(&host);
-  const UnitDescription& box = *MainWindowDescription().Find(convert ? Unit::编辑框2 : Unit::编辑框1);
-  edit->setGeometry(3, 3, box.width, box.height);
-  edit->setFocusPolicy(Qt::NoFocus);
-  edit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  const auto make_edit = [&host](Unit unit, int top) {
+    const UnitDescription& box = *MainWindowDescription().Find(unit);
+    auto* edit = new QPlainTextEdit(&host);
+    edit->setGeometry(3, top, box.width, box.height);
+    edit->setFocusPolicy(Qt::NoFocus);
+    edit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    return edit;
+  };
+  QPlainTextEdit* const text_edit = text ? make_edit(Unit::编辑框1, 3) : nullptr;
+  QPlainTextEdit* const listing_edit = listing ? make_edit(Unit::编辑框2, 160) : nullptr;
   host.show();
   Settle();
 
-  QString shown;
+  QString shown_text, shown_listing;
   {
-    const std::string text = SampleText(mib * kMiB);
-    shown = convert ? QString::fromLatin1(ListingOf(text)) : qt::BytesToView(text);
+    const std::string sample = SampleText(g_mib * kMiB);
+    if (text) shown_text = qt::BytesToView(sample);
+    if (listing) shown_listing = qt::BytesToView(ListingOf(sample, fold));
   }
-  const double ms = MsUntilPainted(edit, [&] { edit->setPlainText(shown); }, [] { return true; });
-  return Report(convert ? "floor-convert" : "floor-reverse", mib, ms, true);
+  double ms = 0;
+  if (text) ms += MsUntilPainted(text_edit, [&] { text_edit->setPlainText(shown_text); }, [] { return true; });
+  if (listing) {
+    ms += MsUntilPainted(listing_edit, [&] { listing_edit->setPlainText(shown_listing); }, [] { return true; });
+  }
+  std::printf("%s %zu ok %.0f %ld\n", g_mode, g_mib, ms, PeakRssKiB());
+  return 0;
 }
 
 }  // namespace
 }  // namespace quorbel::bench
 
 int main(int argc, char** argv) {
+  using namespace quorbel::bench;
   if (argc != 3) {
-    std::fprintf(stderr, "usage: %s convert|reverse|floor-convert|floor-reverse MIB\n", argv[0]);
+    std::fprintf(stderr,
+                 "usage: %s convert|reverse|reverse-lines|floor-listing|floor-text|floor-both|floor-both-lines MIB\n", argv[0]);
     return 2;
   }
   const std::string mode = argv[1];
-  const std::size_t mib = std::strtoul(argv[2], nullptr, 10);
+  g_mode = argv[1];
+  g_mib = std::strtoul(argv[2], nullptr, 10);
   setenv("QT_QPA_PLATFORM", "offscreen", /*overwrite=*/0);
   int qt_argc = 1;
   QApplication app(qt_argc, argv);
-  if (mode == "convert" || mode == "reverse") return quorbel::bench::Ours(mode == "convert", mib);
-  if (mode == "floor-convert" || mode == "floor-reverse") return quorbel::bench::Floor(mode == "floor-convert", mib);
-  std::fprintf(stderr, "unknown mode %s\n", mode.c_str());
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  if (mode == "convert") return Ours(true, 0);
+  if (mode == "reverse") return Ours(false, 0);
+  if (mode == "reverse-lines") return Ours(false, 1024);
+  if (mode == "floor-listing") return Floor(false, true, 0);
+  if (mode == "floor-text") return Floor(true, false, 0);
+  if (mode == "floor-both") return Floor(true, true, 0);
+  if (mode == "floor-both-lines") return Floor(true, true, 1024);
+  std::fprintf(stderr, "unknown mode %s\n", argv[1]);
   return 2;
 }

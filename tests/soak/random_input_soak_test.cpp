@@ -148,6 +148,9 @@ class Session {
     ASSERT_EQ(testing::WindowTest::Focused(), std::optional<Unit>(focus_)) << "the focus is elsewhere";
     ASSERT_EQ(static_cast<int>(watcher_.boxes().size()), warnings_) << "a warning opened, or did not";
     ASSERT_TRUE(urls_.urls.isEmpty()) << "the home page was opened";
+    // A widget left behind by a step (a message box, say) stays reachable
+    // through Qt's list of widgets, where no leak checker counts it.
+    ASSERT_EQ(QApplication::allWidgets().size(), widgets_) << "widgets were left behind";
   }
 
   // What the session did, for the closing line.
@@ -171,6 +174,7 @@ class Session {
     QApplication::setActiveWindow(qt::MainWindow());
     qt::FindControl(Unit::编辑框1)->setFocus();
     ProcessEvents();
+    widgets_ = QApplication::allWidgets().size();
   }
 
   void Stop() {
@@ -460,6 +464,7 @@ class Session {
   int warnings_ = 0;
   int commands_ = 0;
   int round_trips_ = 0;
+  qsizetype widgets_ = 0;
   std::optional<std::string> converted_;  // the text "转换" last read, while nothing changed since
   MessageBoxWatcher watcher_;
   testing::UrlRecorder urls_;

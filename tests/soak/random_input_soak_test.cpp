@@ -1,10 +1,10 @@
-// A long random session on the real main window, as start-up builds it, on
+// A long random run of user input on the real main window, as start-up builds it, on
 // Qt's offscreen platform: typing (ASCII, Chinese committed by an input
 // method, control characters), pastes, Tab, Shift+Tab, Enter, Backspace and
 // clicks on "转换" and "反转", through the same events a user's keyboard and
 // mouse produce.
 //
-// The session keeps its own account of what each box must hold and where the
+// The run keeps its own account of what each box must hold and where the
 // focus must be, worked out from the input alone: typed code page characters
 // give their bytes, others "?", Enter CR LF; "转换" gives the listing of the
 // text box (listing_rules.h); "反转" gives the text the listing spells, up to
@@ -21,7 +21,7 @@
 // Bounded: QUORBEL_SOAK_STEPS steps (default 20000) or QUORBEL_SOAK_SECONDS
 // (default 60), whichever ends first.  The seed comes from QUORBEL_SOAK_SEED,
 // or is drawn at random; it is printed at the start and with every failure,
-// and the same seed repeats the same session.  A step that does not return
+// and the same seed repeats the same run.  A step that does not return
 // within a minute ends the process with the seed and the step.
 #include <gtest/gtest.h>
 #include <iconv.h>
@@ -106,11 +106,12 @@ const Typed kForeign[] = {
     {QString::fromUtf16(u"\U0001F600"), "?"},  // beyond the BMP: two UTF-16 units, one "?"
 };
 
-class Session {
+class RandomUser {
  public:
-  explicit Session(std::uint64_t seed) : seed_(seed), random_(seed) {}
+  explicit RandomUser(std::uint64_t seed) : seed_(seed), random_(seed) {}
 
-  // One step: does something a user does, updates the account, and checks.
+  // One step: does something a user does, and updates the account of what
+  // the boxes must hold, where the focus is and which warnings opened.
   void Step(int number) {
     step_ = number;
     const Unit focus = focus_;
@@ -153,7 +154,7 @@ class Session {
     ASSERT_EQ(QApplication::allWidgets().size(), widgets_) << "widgets were left behind";
   }
 
-  // What the session did, for the closing line.
+  // What the run did, for the closing line.
   std::string Summary() const {
     return std::to_string(commands_) + " commands, " + std::to_string(round_trips_) +
            " convert-reverse round trips, " + std::to_string(warnings_) + " warnings";
@@ -256,7 +257,7 @@ class Session {
   }
 
   void TypeAscii(Unit focus) {
-    // On "官网" and "退出" a space would press them; the session never ends
+    // On "官网" and "退出" a space would press them; the run never ends
     // the program or opens the browser on purpose.
     const bool space_allowed = focus != Unit::按钮3 && focus != Unit::按钮4;
     std::string typed;
@@ -478,7 +479,7 @@ class Watchdog {
     stop_ = true;
     thread_.join();
   }
-  // A step begins; `where` says how to repeat the session up to it.
+  // A step begins; `where` says how to repeat the run up to it.
   void Progress(std::string where) {
     const std::lock_guard<std::mutex> lock(mutex_);
     where_ = std::move(where);
@@ -520,25 +521,25 @@ TEST(RandomInputSoak, TheWindowKeepsEveryByteAndTurnsListingsBack) {
               static_cast<unsigned long long>(seed), steps, seconds);
   std::fflush(stdout);
 
-  Session session(seed);
-  session.Start();
+  RandomUser user(seed);
+  user.Start();
   Watchdog watchdog;
   const auto start = std::chrono::steady_clock::now();
   int done = 0;
   for (; done < steps; ++done) {
     if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > seconds) break;
     watchdog.Progress("seed " + std::to_string(seed) + ", step " + std::to_string(done + 1));
-    session.Step(done + 1);
-    if (!::testing::Test::HasFatalFailure()) session.Check();
+    user.Step(done + 1);
+    if (!::testing::Test::HasFatalFailure()) user.Check();
     if (::testing::Test::HasFatalFailure()) {
-      ADD_FAILURE() << session.Describe();
+      ADD_FAILURE() << user.Describe();
       break;
     }
   }
-  session.Stop();
+  user.Stop();
   std::printf("soak: %d steps in %.1f s (%s), seed %llu\n", done,
               std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
-              session.Summary().c_str(), static_cast<unsigned long long>(seed));
+              user.Summary().c_str(), static_cast<unsigned long long>(seed));
   EXPECT_GT(done, 0);
 }
 

@@ -1,0 +1,76 @@
+// Code page 936 both ways, with one table for every platform: Windows' own
+// (MultiByteToWideChar(936)), kept in the source (cp936_table.inc), so that
+// the Linux boxes, the Windows boxes and quorbel-hex agree on every code.
+//
+// Two layers:
+//   - the code page itself: the character of a byte or a two-byte code, and
+//     the code of a character (DecodeSingle, DecodePair, Encode);
+//   - the lossless view of a box: every byte string maps to characters that
+//     map back to the same bytes.  A box may hold any byte string, so what
+//     the code page does not decode gets a stand-in:
+//       CR LF                 a line break ('\n')
+//       a lone CR             U+240D SYMBOL FOR CARRIAGE RETURN
+//       a lone LF             U+240A SYMBOL FOR LINE FEED
+//       a byte 0x80-0xFF that U+F700 + the byte, a private-use character
+//       begins no character
+//     None of the stand-ins is a character of the code page, so
+//     ViewToBytes(BytesToView(b)) == b for every byte string b without a
+//     zero byte.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "conversion/text.h"
+
+namespace quorbel::cp936 {
+
+inline constexpr char16_t kLoneCrStandIn = u'\u240D';
+inline constexpr char16_t kLoneLfStandIn = u'\u240A';
+inline constexpr char16_t kByteStandInBase = u'\uF700';  // + the byte (0x80-0xFF)
+
+// The code page.  0 means "no character".
+
+// The character of one byte: 0x01-0x7F are themselves, 0x80 is the euro
+// sign; other bytes from 0x80 up decode to nothing alone.
+char16_t DecodeSingle(std::uint8_t byte);
+// The character of a two-byte code (lead 0x81-0xFE), or 0.
+// DecodePair(0xD6, 0xD0) -> u'中'.
+char16_t DecodePair(std::uint8_t lead, std::uint8_t trail);
+// The code of a character: 0 when the code page has none (a NUL, a
+// surrogate, a character outside the code page), a value below 0x100 for one
+// byte, else lead << 8 | trail.  Encode(u'中') -> 0xD6D0.  A character that
+// two codes decode to encodes to the one Windows gives it.
+std::uint16_t Encode(char16_t ch);
+
+// The lossless view of a box's bytes.
+
+// One step of decoding: how many bytes the next character of the view
+// takes, and the character.
+struct ViewChar {
+  std::uint8_t bytes;
+  char16_t ch;
+};
+
+// The view character that starts at `bytes[i]` (i < bytes.size()).
+// Decoding is greedy from the left: a lead byte takes the next byte when the
+// two form a character (that decodes back to them), and CR takes a
+// following LF.
+ViewChar DecodeAt(std::string_view bytes, std::size_t i);
+
+// Writes the view of `bytes` to `out`, which has room for bytes.size()
+// units (a view never has more units than bytes); returns the units written.
+// "a\r\n中" -> u"a\n中".
+std::size_t BytesToView(std::string_view bytes, char16_t* out);
+std::u16string BytesToView(std::string_view bytes);
+
+// The bytes of a view or of typed text.  Line breaks ('\n', "\r\n", a lone
+// '\r', U+2028, U+2029) become CR LF; stand-ins become their bytes;
+// characters of the code page become their one or two bytes; anything else,
+// such as a character outside the code page, a pair of surrogates or a NUL,
+// becomes "?".  u"中\n" -> D6 D0 0D 0A.
+Text ViewToBytes(std::u16string_view view);
+
+}  // namespace quorbel::cp936

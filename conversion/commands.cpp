@@ -11,6 +11,8 @@ namespace {
 // The warnings, in code page 936.
 constexpr TextView kTextEmptyWarning = "Text\xC4\xDA\xC8\xDD\xB2\xBB\xC4\xDC\xCE\xAA\xBF\xD5";  // Text内容不能为空
 constexpr TextView kHexEmptyWarning = "Hex\xC4\xDA\xC8\xDD\xB2\xBB\xC4\xDC\xCE\xAA\xBF\xD5";  // Hex内容不能为空
+constexpr TextView kHexTooLongWarning = "Hex\xC4\xDA\xC8\xDD\xB9\xFD\xB3\xA4";  // Hex内容过长
+constexpr TextView kTextTooLongWarning = "Text\xC4\xDA\xC8\xDD\xB9\xFD\xB3\xA4";  // Text内容过长
 constexpr std::uint32_t kWarningStyle = 48;  // MB_OK | MB_ICONEXCLAMATION
 
 // The digit value of a text of zero or one byte: "A"-"F" by exact match, any
@@ -75,8 +77,14 @@ void ConvertCommand() {
   }
   const Text source = ReadBoxText(Unit::编辑框1);
   const Bytes bytes = TextToBytes(source);
-  SetBoxText(Unit::编辑框2, "");  // emptied before the first piece is written
   const std::int32_t n = BytesLength(bytes);
+  // The listing is one line of three bytes per byte.  A box that cannot show
+  // it would fail half-way with the user's listing gone; warn and keep both.
+  if (!BoxCanHoldLine(Unit::编辑框2, 3 * static_cast<std::uint64_t>(n))) {
+    InfoBox(kHexTooLongWarning, kWarningStyle);
+    return;
+  }
+  SetBoxText(Unit::编辑框2, "");  // emptied before the first piece is written
   // One pass, byte by byte, one append per byte.  Lists of the bytes, their
   // values and their pieces would hold 40 bytes of bookkeeping per byte of
   // text (400 MB for 10 MB) and decide nothing.
@@ -90,7 +98,8 @@ void ReverseCommand() {
   }
   const Text listing = ReadBoxText(Unit::编辑框2);
   const Bytes result = ParseHexListing(listing);
-  SetBoxText(Unit::编辑框1, BytesToText(result));
+  // A text box that cannot show the text keeps what it had.
+  if (!SetBoxText(Unit::编辑框1, BytesToText(result))) InfoBox(kTextTooLongWarning, kWarningStyle);
 }
 
 Bytes ParseHexListing(TextView listing) {

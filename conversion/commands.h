@@ -12,7 +12,8 @@ namespace quorbel {
 // "转换": puts every byte of the text box `编辑框1` into the Hex box
 // `编辑框2` as two uppercase hex digits and a space, one append per byte
 // ("中" -> "D6 D0 ").  The Hex box is emptied first.  An empty text box shows
-// the warning "Text内容不能为空" and changes nothing.
+// the warning "Text内容不能为空" and changes nothing; a listing longer than
+// the Hex box can show gives the warning "Hex内容过长" and changes nothing.
 void ConvertCommand();
 
 // The piece of the listing for one byte: its value in uppercase hexadecimal,
@@ -21,7 +22,8 @@ const Text& HexPiece(std::uint8_t byte);
 
 // "反转": reads the listing in the Hex box with ParseHexListing and sets the
 // text box to the text those bytes spell, up to the first zero byte.  An
-// empty Hex box shows the warning "Hex内容不能为空" and changes nothing.
+// empty Hex box shows the warning "Hex内容不能为空" and changes nothing; a
+// text the text box cannot show gives "Text内容过长" and changes nothing.
 void ReverseCommand();
 
 // One byte per piece of the listing cut at single spaces, from the piece's

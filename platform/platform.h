@@ -7,6 +7,7 @@
 // window description.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "conversion/text.h"
@@ -37,8 +38,14 @@ inline constexpr std::uint32_t kMbTaskModal = 0x2000;
 std::int32_t EditTextLength(Unit box);
 // The box's whole text, ending at its first zero byte (GetWindowTextA).
 Text EditText(Unit box);
-// Replaces the text; caret at the start (SetWindowTextA).
-void EditSetText(Unit box, TextView text);
+// Replaces the text; caret at the start (SetWindowTextA).  A box that
+// cannot show the text (a line longer than EditMaxLineBytes) changes nothing
+// and gives false.
+bool EditSetText(Unit box, TextView text);
+// The longest line, in bytes, that the box can show; a line is the text
+// between two CR LF.  Where the control has no limit of its own per line,
+// this is the most text it holds at all.
+std::size_t EditMaxLineBytes(Unit box);
 // Selects [start, end), as EM_SETSEL: start -1 removes the selection, 0 and
 // -1 select everything, other values are clamped to the text.
 void EditSetSelection(Unit box, std::int32_t start, std::int32_t end);

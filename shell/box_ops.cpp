@@ -11,7 +11,11 @@ constexpr TextView kInfoCaption = "\xD0\xC5\xCF\xA2\xA3\xBA";  // 信息：
 
 Text ReadBoxText(Unit box) { return platform::EditText(box); }
 
-void SetBoxText(Unit box, TextView text) { platform::EditSetText(box, text); }
+bool SetBoxText(Unit box, TextView text) { return platform::EditSetText(box, text); }
+
+bool BoxCanHoldLine(Unit box, std::uint64_t bytes) {
+  return bytes <= platform::EditMaxLineBytes(box);
+}
 
 void AppendBoxText(Unit box, TextView text) {
   // The box knows its length without reading its text, so an append costs the

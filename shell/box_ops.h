@@ -14,8 +14,14 @@ namespace quorbel {
 Text ReadBoxText(Unit box);
 
 // Replaces the box's whole text; the box shows it from its first line with
-// the caret at the start.  The absent text empties the box.
-void SetBoxText(Unit box, TextView text);
+// the caret at the start.  The absent text empties the box.  A text with a
+// line longer than the box can show (BoxCanHoldLine) is not taken: the box
+// keeps what it had and the result is false.
+bool SetBoxText(Unit box, TextView text);
+
+// Whether the box can show a line of `bytes` bytes (a line: the text between
+// two CR LF).  Costs nothing, so a command can ask before it changes a box.
+bool BoxCanHoldLine(Unit box, std::uint64_t bytes);
 
 // Adds `text` at the end of the box, whatever the user has selected, and
 // leaves the caret after it.  The change cannot be undone.  Costs the length

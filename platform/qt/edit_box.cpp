@@ -60,6 +60,8 @@ Lines ScanLines(TextView text, std::size_t carried, bool carried_cr) {
 
 void SetMaxLineBytesForTesting(std::size_t bytes) { g_max_line_bytes = bytes; }
 
+std::size_t MaxLineBytes() { return g_max_line_bytes; }
+
 EditBox::EditBox(QWidget* parent) : QPlainTextEdit(parent) {
   setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -75,11 +77,11 @@ std::int32_t EditBox::TextLength() const { return ClampToInt32(bytes_.size()); }
 
 Text EditBox::GetText() const { return bytes_; }
 
-void EditBox::SetText(TextView text) {
+bool EditBox::SetText(TextView text) {
   // A window text ends at its first zero byte.
   text = text.substr(0, text.find('\0'));
   std::optional<std::size_t> last_line;
-  if (!HasRoomFor(0, bytes_.size(), text, &last_line)) ReportAllocationFailure(text.size());
+  if (!HasRoomFor(0, bytes_.size(), text, &last_line)) return false;
   bytes_.assign(text);
   NoteLastLine(last_line);
   sel_anchor_ = sel_caret_ = 0;
@@ -88,6 +90,7 @@ void EditBox::SetText(TextView text) {
   pending_ = Pending::kAll;
   anchor_ = {};
   ScheduleSync();
+  return true;
 }
 
 void EditBox::SetSelection(std::int32_t start, std::int32_t end) {

@@ -19,11 +19,13 @@
 // crashes) on one of 200 million.  So no line of a box may pass kMaxLineBytes
 // bytes (a line never has more characters than bytes), nor its whole text
 // kMaxTextBytes, since positions are 32-bit.  Asked by the program to hold
-// more (SetText, ReplaceSelection), the box changes nothing and reports the
-// size of the text it was asked to hold as an allocation that cannot be had
-// (ReportAllocationFailure, conversion/heap.h), which ends in the failure
-// report.  A paste or drop that would pass the limit is refused, as an edit
-// control takes no input beyond its limit.
+// more, SetText changes nothing and says so, so that a command can warn and
+// keep both boxes; ReplaceSelection, which the program only uses to append
+// after a command has checked the room, reports the size of the text it was
+// asked to hold as an allocation that cannot be had (ReportAllocationFailure,
+// conversion/heap.h), which ends in the failure report.  A paste or drop
+// that would pass the limit is refused, as an edit control takes no input
+// beyond its limit.
 #pragma once
 
 #include <QPlainTextEdit>
@@ -41,6 +43,8 @@ inline constexpr std::size_t kMaxTextBytes = 0x7FFFFFFE;
 // Makes every box take lines of at most `bytes` (kMaxLineBytes again for
 // kMaxLineBytes), so that tests can reach the limit with short texts.
 void SetMaxLineBytesForTesting(std::size_t bytes);
+// The longest line a box takes now: kMaxLineBytes, unless a test set another.
+std::size_t MaxLineBytes();
 
 class EditBox : public QPlainTextEdit {
  public:
@@ -49,7 +53,8 @@ class EditBox : public QPlainTextEdit {
   // The edit-control primitives; positions and lengths count bytes.
   std::int32_t TextLength() const;
   Text GetText() const;
-  void SetText(TextView text);
+  // Gives false, and changes nothing, when the box cannot hold the text.
+  bool SetText(TextView text);
   void SetSelection(std::int32_t start, std::int32_t end);
   void ScrollCaret();
   void ReplaceSelection(TextView text);

@@ -105,9 +105,12 @@ Text EditText(Unit box) {
   return edit != nullptr ? edit->GetText() : Text();
 }
 
-void EditSetText(Unit box, TextView text) {
-  if (qt::EditBox* edit = qt::FindEditBox(box)) edit->SetText(text);
+bool EditSetText(Unit box, TextView text) {
+  qt::EditBox* edit = qt::FindEditBox(box);
+  return edit == nullptr || edit->SetText(text);
 }
+
+std::size_t EditMaxLineBytes(Unit) { return qt::MaxLineBytes(); }
 
 void EditSetSelection(Unit box, std::int32_t start, std::int32_t end) {
   if (qt::EditBox* edit = qt::FindEditBox(box)) edit->SetSelection(start, end);

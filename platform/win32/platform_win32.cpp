@@ -35,9 +35,13 @@ Text EditText(Unit box) {
   return text;
 }
 
-void EditSetText(Unit box, TextView text) {
+bool EditSetText(Unit box, TextView text) {
+  if (text.size() > win32::kMaxEditBytes) return false;
   SetWindowTextA(win32::ControlWindow(box), Text(text).c_str());
+  return true;
 }
+
+std::size_t EditMaxLineBytes(Unit) { return win32::kMaxEditBytes; }
 
 void EditSetSelection(Unit box, std::int32_t start, std::int32_t end) {
   SendMessageA(win32::ControlWindow(box), EM_SETSEL, static_cast<WPARAM>(start),

@@ -4,9 +4,15 @@
 
 #include <windows.h>
 
+#include <cstddef>
+
 #include "shell/main_window.h"
 
 namespace quorbel::win32 {
+
+// The most an EDIT control holds when its limit is raised as far as it goes
+// (EM_LIMITTEXT with 0).
+inline constexpr std::size_t kMaxEditBytes = 0x7FFFFFFE;
 
 // The main window, or null before it is created and after it is destroyed.
 HWND MainWindow();

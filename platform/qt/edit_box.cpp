@@ -67,6 +67,7 @@ EditBox::EditBox(QWidget* parent) : QPlainTextEdit(parent) {
   setLineWrapMode(QPlainTextEdit::WidgetWidth);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  HideSelectionWithoutFocus();
   connect(document(), &QTextDocument::contentsChange, this, &EditBox::OnContentsChange);
   connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] {
     if (!applying_) selection_in_bytes_ = false;
@@ -249,6 +250,32 @@ bool EditBox::event(QEvent* event) {
   // see the current text.
   if (!ViewIsCurrent()) SyncView();
   return QPlainTextEdit::event(event);
+}
+
+void EditBox::changeEvent(QEvent* event) {
+  QPlainTextEdit::changeEvent(event);
+  // A style sheet or a new palette brings the highlight back.
+  if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
+    HideSelectionWithoutFocus();
+  }
+}
+
+void EditBox::HideSelectionWithoutFocus() {
+  // An edit control shows its selection only while it has the focus, and
+  // keeps it: back in the box, the selection shows again and typing replaces
+  // it.  Qt paints the selection of a box without the focus with the
+  // palette's inactive highlight, so that is made the box's own background
+  // and text colour.
+  QPalette p = palette();
+  const QBrush base = p.brush(QPalette::Inactive, QPalette::Base);
+  const QBrush text = p.brush(QPalette::Inactive, QPalette::Text);
+  if (p.brush(QPalette::Inactive, QPalette::Highlight) == base &&
+      p.brush(QPalette::Inactive, QPalette::HighlightedText) == text) {
+    return;
+  }
+  p.setBrush(QPalette::Inactive, QPalette::Highlight, base);
+  p.setBrush(QPalette::Inactive, QPalette::HighlightedText, text);
+  setPalette(p);
 }
 
 bool EditBox::viewportEvent(QEvent* event) {

@@ -70,6 +70,7 @@ class EditBox : public QPlainTextEdit {
  protected:
   bool event(QEvent* event) override;
   bool viewportEvent(QEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void insertFromMimeData(const QMimeData* source) override;
 
  private:
@@ -80,6 +81,7 @@ class EditBox : public QPlainTextEdit {
   };
   enum class Pending { kNone, kAppend, kAll };
 
+  void HideSelectionWithoutFocus();
   void ScheduleSync();
   void RebuildView();
   void AppendToView();

@@ -1,16 +1,16 @@
-// 64 MiB of text and its 192 MiB listing through the real window: a command
-// either completes with exactly the right result, or ends in the failure
-// report naming the size of the text that a box was asked to hold, with exit
-// code 255; never a crash, and never an endless wait (the test's timeout).
+// 64 MiB of text and its 192 MiB listing through the real window, and a
+// text whose listing is exactly as long as a box's longest line: a command
+// either completes with exactly the right result, or warns that the result
+// is too long for its box and changes neither box; never a crash, never the
+// failure report, and never an endless wait (the test's timeout).
 //
 // Which of the two is due follows from the boxes' stated limit
-// (platform/qt/edit_box.h): no line longer than kMaxLineBytes.  The listing
-// of 64 MiB of text is one line of 192 MiB, so converting it ends in the
-// report at the append that passes the limit, and the listing cannot be put
-// into the Hex box at all; the same listing with line breaks inside pieces
-// reads back to the whole text.  Each case runs in a process of its own and
-// takes up to a few GB and a minute or two; the time and memory figures are
-// bench/huge_inputs'.
+// (platform/qt/edit_box.h): no line longer than kMaxLineBytes, 48 MiB.  The
+// listing of 16 MiB of text is one line of 48 MiB and still fits; 64 MiB of
+// text would make one line of 192 MiB.  The same listing with line breaks
+// inside pieces reads back to the whole text.  Each case runs in a process
+// of its own and takes up to a few GB and a minute or two; the time and
+// memory figures are bench/huge_inputs'.
 #include <gtest/gtest.h>
 
 #include <QMessageBox>
@@ -31,21 +31,23 @@ using testing::ProcessEvents;
 
 constexpr std::size_t kTextBytes = 64 * bench::kMiB;
 
-// What the child prints, for the parent to match: the report's text when it
-// opens (it is then closed, and the program ends with 255), else "ok" or
-// "wrong" for the command's result.
-void PrintTheReport() {
-  new MessageBoxWatcher([] {  // lives until the process ends with the report
+// Prints every message box that opens, for the parent to match, and closes
+// it; then the child prints "ok" or "wrong" for the boxes afterwards.
+void PrintMessageBoxes() {
+  new MessageBoxWatcher([] {  // lives until the process ends
     for (QWidget* w : QApplication::topLevelWidgets()) {
       if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
-        std::fprintf(stderr, "report=[%s]\n", box->text().toUtf8().replace('\n', '|').constData());
+        std::fprintf(stderr, "box=[%s]\n", box->text().toUtf8().replace('\n', '|').constData());
       }
     }
   });
 }
 
-std::string Report(std::size_t size) {
-  return "report=\\[运行时出错!\\|\\|错误信息：分配 " + std::to_string(size) + " 字节内存失败!\\|\\]";
+// Sample text of exactly `size` bytes.
+std::string TextOf(std::size_t size) {
+  std::string text = bench::SampleText(size);
+  text.resize(size, 'x');
+  return text;
 }
 
 // The listing with a line break inside every 1024th piece ("4\r\n1"), which
@@ -65,43 +67,64 @@ std::string FoldedListing(const std::string& text) {
 
 class HugeInputTest : public testing::WindowTest {};
 
-TEST_F(HugeInputTest, Convert64MiBCompletesOrEndsInTheReport) {
-  const std::size_t listing_bytes = 3 * bench::SampleText(kTextBytes).size();
-  // The append that passes the longest line asks for one piece more.
-  const bool fits = listing_bytes <= qt::kMaxLineBytes;
+// At the real limit: the listing of kMaxLineBytes / 3 bytes of text is
+// exactly one longest line and is shown; one byte more warns and keeps both
+// boxes.
+TEST_F(HugeInputTest, ConvertAtTheLongestLine) {
+  static_assert(qt::kMaxLineBytes % 3 == 0);
+  struct Case {
+    const char* name;
+    std::size_t text_bytes;
+    bool fits;
+  } cases[] = {
+      {"a listing of exactly the longest line", qt::kMaxLineBytes / 3, true},
+      {"one byte of text more", qt::kMaxLineBytes / 3 + 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EXIT(
+        {
+          const std::string text = TextOf(c.text_bytes);
+          SetBoxText(Unit::编辑框1, text);
+          SetBoxText(Unit::编辑框2, "old");
+          ProcessEvents();
+          PrintMessageBoxes();
+          Click(Unit::按钮1);
+          const bool right = Text() == text && Hex() == (c.fits ? ExpectedListing(text) : "old");
+          std::fprintf(stderr, "%s\n", right ? "ok" : "wrong");
+          std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), c.fits ? "(^|\n)ok\n" : "(^|\n)box=\\[Hex内容过长\\]\nok\n");
+  }
+}
+
+TEST_F(HugeInputTest, Convert64MiBWarnsAndKeepsBothBoxes) {
   EXPECT_EXIT(
       {
         const std::string text = bench::SampleText(kTextBytes);
         SetBoxText(Unit::编辑框1, text);
+        SetBoxText(Unit::编辑框2, "old");
         ProcessEvents();
-        PrintTheReport();
+        PrintMessageBoxes();
         Click(Unit::按钮1);
-        std::fprintf(stderr, "%s\n", Hex() == ExpectedListing(text) ? "ok" : "wrong");
+        std::fprintf(stderr, "%s\n", Text() == text && Hex() == "old" ? "ok" : "wrong");
         std::_Exit(0);
       },
-      ::testing::ExitedWithCode(fits ? 0 : 255), fits ? "(^|\n)ok\n" : Report((qt::kMaxLineBytes / 3 + 1) * 3));
+      ::testing::ExitedWithCode(0), "(^|\n)box=\\[Hex内容过长\\]\nok\n");
 }
 
-TEST_F(HugeInputTest, ItsListingOnOneLineEndsInTheReportWhenPutIntoTheHexBox) {
-  const std::size_t listing_bytes = 3 * bench::SampleText(kTextBytes).size();
-  const bool fits = listing_bytes <= qt::kMaxLineBytes;
-  EXPECT_EXIT(
-      {
-        const std::string text = bench::SampleText(kTextBytes);
-        PrintTheReport();
-        SetBoxText(Unit::编辑框2, ExpectedListing(text));
-        Click(Unit::按钮2);
-        std::fprintf(stderr, "%s\n", Text() == text ? "ok" : "wrong");
-        std::_Exit(0);
-      },
-      ::testing::ExitedWithCode(fits ? 0 : 255), fits ? "(^|\n)ok\n" : Report(listing_bytes));
+TEST_F(HugeInputTest, ItsListingOnOneLineIsNotTakenByTheHexBox) {
+  const std::string text = bench::SampleText(kTextBytes);
+  SetBoxText(Unit::编辑框2, "old");
+  EXPECT_FALSE(SetBoxText(Unit::编辑框2, ExpectedListing(text)));
+  EXPECT_EQ(Hex(), "old");
 }
 
 TEST_F(HugeInputTest, ItsListingInLinesReadsBackToTheText) {
   EXPECT_EXIT(
       {
         const std::string text = bench::SampleText(kTextBytes);
-        PrintTheReport();
+        PrintMessageBoxes();
         SetBoxText(Unit::编辑框2, FoldedListing(text));
         ProcessEvents();
         Click(Unit::按钮2);

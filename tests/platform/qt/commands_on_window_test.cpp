@@ -95,6 +95,54 @@ TEST_F(CommandsTest, EmptySourceBoxOnlyWarns) {
   }
 }
 
+// A result longer than the box's longest line warns before either box
+// changes, and the program goes on.  Here the limit is moved around a result
+// of ten bytes of text, whose listing is thirty.
+TEST_F(CommandsTest, AResultTheBoxCannotShowWarnsAndKeepsBothBoxes) {
+  const std::string listing = "41 41 41 41 41 41 41 41 41 41 ";
+  struct Case {
+    const char* name;
+    Unit button;
+    std::size_t limit;
+    std::string text_after, hex_after;  // the boxes start as "0123456789" and the listing
+    QString warning;                    // empty: none
+  } cases[] = {
+      {"convert, a listing one byte past the limit", Unit::按钮1, 29, "0123456789", listing, u"Hex内容过长"_s},
+      {"convert, a listing at the limit", Unit::按钮1, 30, "0123456789", "30 31 32 33 34 35 36 37 38 39 ", {}},
+      {"convert, a listing under the limit", Unit::按钮1, 31, "0123456789", "30 31 32 33 34 35 36 37 38 39 ", {}},
+      {"reverse, a text one byte past the limit", Unit::按钮2, 9, "0123456789", listing, u"Text内容过长"_s},
+      {"reverse, a text at the limit", Unit::按钮2, 10, "AAAAAAAAAA", listing, {}},
+      {"reverse, a text under the limit", Unit::按钮2, 11, "AAAAAAAAAA", listing, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetBoxText(Unit::编辑框1, "0123456789");
+    SetBoxText(Unit::编辑框2, listing);
+    ProcessEvents();
+    qt::SetMaxLineBytesForTesting(c.limit);
+    MessageBoxWatcher watcher;
+    Click(c.button);
+    qt::SetMaxLineBytesForTesting(qt::kMaxLineBytes);
+    EXPECT_EQ(Text(), c.text_after);
+    EXPECT_EQ(Hex(), c.hex_after);
+    if (c.warning.isEmpty()) {
+      EXPECT_TRUE(watcher.boxes().empty());
+    } else {
+      ASSERT_EQ(watcher.boxes().size(), 1u);
+      EXPECT_EQ(watcher.boxes()[0].title, u"信息："_s);
+      EXPECT_EQ(watcher.boxes()[0].text, c.warning);
+      EXPECT_EQ(watcher.boxes()[0].icon, QMessageBox::Warning);
+      EXPECT_EQ(watcher.boxes()[0].button_count, 1);
+      EXPECT_EQ(watcher.boxes()[0].modality, Qt::ApplicationModal);
+    }
+    // The program goes on: the window is there and takes the next command.
+    ASSERT_NE(Window(), nullptr);
+    SetBoxText(Unit::编辑框1, "z");
+    Click(Unit::按钮1);
+    EXPECT_EQ(Hex(), "7A ");
+  }
+}
+
 TEST_F(CommandsTest, WhileTheWarningIsOpenClicksOnTheWindowRunNothing) {
   SetBoxText(Unit::编辑框2, "41 ");
   ProcessEvents();

@@ -262,10 +262,11 @@ TEST_F(EditBoxTest, SetTextEndsAtAZeroByte) {
 
 // No line of a box may be longer than kMaxLineBytes: Qt lays a line out in
 // one piece and cannot lay out much longer ones.  Lines end at CR LF only.
-// Asked by the program for a longer line, the box changes nothing and reports
-// the size of the text it was asked to hold as a failed allocation, which in
-// the program ends in the failure report.  Most cases run with lines of at
-// most 8 bytes, so that they read as what they test.
+// Asked by the program for a longer line, the box changes nothing: SetText
+// says so (a command then warns), ReplaceSelection reports the size of the
+// text it was asked to hold as a failed allocation, which in the program ends
+// in the failure report.  Most cases run with lines of at most 8 bytes, so
+// that they read as what they test.
 class EditBoxLimitTest : public EditBoxTest {
  protected:
   static constexpr std::size_t kLimit = 8;
@@ -291,7 +292,7 @@ class EditBoxLimitTest : public EditBoxTest {
   AllocationFailureHandler previous_ = nullptr;
 };
 
-TEST_F(EditBoxLimitTest, ProgramChangesThatMakeALineTooLongAreReported) {
+TEST_F(EditBoxLimitTest, ProgramChangesThatMakeALineTooLongAreRefused) {
   constexpr std::int32_t kSetText = -2;
   struct Case {
     const char* name;
@@ -324,13 +325,15 @@ TEST_F(EditBoxLimitTest, ProgramChangesThatMakeALineTooLongAreReported) {
     std::string after = c.text;
     if (c.from != kSetText) after = std::string(c.before).replace(c.from, c.to - c.from, c.text);
     reported_ = 0;
+    if (c.from == kSetText) {
+      EXPECT_EQ(box_.SetText(c.text), c.fits);
+      EXPECT_EQ(Str(box_.GetText()), c.fits ? after : c.before);
+      EXPECT_EQ(reported_, 0u) << "a text refused is no failed allocation";
+      continue;
+    }
     const auto change = [&] {
-      if (c.from == kSetText) {
-        box_.SetText(c.text);
-      } else {
-        box_.SetSelection(c.from, c.to);
-        box_.ReplaceSelection(c.text);
-      }
+      box_.SetSelection(c.from, c.to);
+      box_.ReplaceSelection(c.text);
     };
     if (c.fits) {
       EXPECT_NO_THROW(change());
@@ -375,11 +378,13 @@ TEST_F(EditBoxLimitTest, AppendsCountTheLastLineAsTheyGo) {
 TEST_F(EditBoxLimitTest, TheRealLimitHoldsForTheProgramAndForAPaste) {
   SetMaxLineBytesForTesting(kMaxLineBytes);
   std::string line(kMaxLineBytes, 'x');
-  EXPECT_NO_THROW(box_.SetText(line));
+  EXPECT_TRUE(box_.SetText(line));
   EXPECT_EQ(box_.TextLength(), static_cast<std::int32_t>(kMaxLineBytes));
-  line += 'x';
-  EXPECT_THROW(box_.SetText(line), std::bad_alloc);
+  EXPECT_THROW(box_.ReplaceSelection("x"), std::bad_alloc) << "caret at the start, joining the line";
   EXPECT_EQ(reported_, kMaxLineBytes + 1);
+  line += 'x';
+  EXPECT_FALSE(box_.SetText(line));
+  EXPECT_EQ(box_.TextLength(), static_cast<std::int32_t>(kMaxLineBytes)) << "unchanged";
   line.clear();
 
   box_.SetText("kept\r\n");

@@ -154,6 +154,38 @@ TEST_F(MainWindowTest, TabMovesTheFocusWithoutSelectingTheBoxText) {
   EXPECT_FALSE(Box(Unit::编辑框2)->textCursor().hasSelection());
 }
 
+// How many pixels of the box's view are in the colour its selection is
+// painted with while the box has the focus.
+int SelectionPixels(qt::EditBox* box) {
+  const QColor highlight = box->palette().color(QPalette::Active, QPalette::Highlight);
+  const QImage image = box->viewport()->grab().toImage();
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) count += image.pixelColor(x, y) == highlight;
+  }
+  return count;
+}
+
+TEST_F(MainWindowTest, ASelectionShowsOnlyWhileItsBoxHasTheFocus) {
+  qt::EditBox* box = Box(Unit::编辑框1);
+  QTest::keyClicks(box, "abc");
+  QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+  ProcessEvents();
+  EXPECT_GT(SelectionPixels(box), 0) << "selected, with the focus";
+
+  QTest::keyClick(box, Qt::Key_Tab);
+  ProcessEvents();
+  ASSERT_EQ(Focused(), Unit::编辑框2);
+  EXPECT_EQ(SelectionPixels(box), 0) << "the focus has gone to the Hex box";
+
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+  ProcessEvents();
+  ASSERT_EQ(Focused(), Unit::编辑框1);
+  EXPECT_GT(SelectionPixels(box), 0) << "back in the box, the selection shows again";
+  QTest::keyClicks(box, "x");
+  EXPECT_EQ(Text(), "x") << "and typing replaces it";
+}
+
 TEST_F(MainWindowTest, EnterStartsALineInABoxAndDoesNothingOnAButton) {
   QTest::keyClicks(Box(Unit::编辑框1), "a");
   QTest::keyClick(Box(Unit::编辑框1), Qt::Key_Return);
@@ -300,38 +332,6 @@ TEST_F(MainWindowTest, FailedAllocationEndsInTheReport) {
       ::testing::ExitedWithCode(255),
       "caption=错误 icon=3 modal=0 text=\\[运行时出错!\\|\\|错误信息：分配 [0-9]+ 字节内存失败!\\|\\]\n"
       "text box after click=\\[x+\\]\n");
-}
-
-// A text longer than a box can show ends in the same report, with the size
-// of the text the box was asked to hold: the listing as far as the piece that
-// passes the box's longest line, or the whole decoded text.  Lines of at most
-// 32 bytes here.
-TEST_F(MainWindowTest, ATextLongerThanABoxCanShowEndsInTheReport) {
-  std::string lines;  // ten lines of ten pieces; a piece across a break gives one byte
-  for (int i = 0; i < 10; ++i) lines += std::string(i > 0 ? "\r\n" : "") + "41 41 41 41 41 41 41 41 41 41";
-  struct Case {
-    const char* name;
-    Unit source;
-    std::string text;
-    Unit button;
-    const char* size;
-  } cases[] = {
-      {"convert: the 11th piece passes 32 bytes", Unit::编辑框1, "0123456789ABCDEF", Unit::按钮1, "33"},
-      {"reverse: 91 bytes without a line break", Unit::编辑框2, lines, Unit::按钮2, "91"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EXIT(
-        {
-          SetBoxText(c.source, c.text);
-          ProcessEvents();
-          qt::SetMaxLineBytesForTesting(32);
-          PrintReportAndClickDuringIt();
-          Click(c.button);
-        },
-        ::testing::ExitedWithCode(255),
-        std::string("text=\\[运行时出错!\\|\\|错误信息：分配 ") + c.size + " 字节内存失败!\\|\\]");
-  }
 }
 
 TEST_F(MainWindowTest, UnknownWindowEndsInTheReport) {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "bench/sample_text.h"
-#include "conversion/commands.h"
+#include "conversion/hex_listing.h"
 #include "conversion/text.h"
 
 namespace quorbel::bench {

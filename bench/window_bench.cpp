@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "bench/sample_text.h"
-#include "conversion/commands.h"
+#include "shell/commands.h"
 #include "platform/qt/controls.h"
 #include "platform/qt/cp936.h"
 #include "platform/qt/edit_box.h"

@@ -36,12 +36,18 @@ void ReleaseBlock(void* block) noexcept;
 // platform's edit box that cannot hold a longer text.  Never returns.
 [[noreturn]] void ReportAllocationFailure(std::size_t requested_bytes);
 
-// Where the blocks come from.  Each program links exactly one source: the C
-// library's allocator on Linux (heap_source_malloc.cpp), the process heap on
-// Windows (platform/win32/process_heap.cpp).  The source returns null when it
-// cannot supply a block; it never reports failures itself.
-void* HeapSourceAllocate(std::size_t n) noexcept;
-void HeapSourceRelease(void* block) noexcept;
+// Where the blocks come from: two functions that hand out and take back a
+// block, returning null when they cannot supply one (they never report a
+// failure themselves).  The C library's allocator until a program sets its
+// own; the shell sets the platform's at start-up (the process heap on
+// Windows).  A block must go back to the source it came from, so the source
+// is only changed while no block is in use: otherwise it stays as it is and
+// the result is false.
+struct HeapSource {
+  void* (*allocate)(std::size_t n) noexcept;
+  void (*release)(void* block) noexcept;
+};
+bool SetHeapSource(HeapSource source);
 
 // The standard-library face of the heap, for the program's strings and
 // vectors.

@@ -1,6 +1,7 @@
 // What the shell asks of a platform.  Everything above this header is
-// portable; each folder beside it (qt/, win32/) provides these services and
-// nothing here includes a window-system header.
+// portable; each folder beside it provides these services (qt/ on Linux,
+// win32/ on Windows, fake/ in memory for tests) and nothing here includes a
+// window-system header.
 //
 // Texts cross the seam as code page 936 bytes, exactly as the ANSI window
 // functions take and give them.  Controls are named by their unit of the
@@ -10,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "conversion/heap.h"
 #include "conversion/text.h"
 #include "shell/main_window.h"
 
@@ -62,7 +64,9 @@ std::int32_t ShowMessageBox(TextView text, TextView caption, std::uint32_t style
 
 // The process.
 
-std::uint32_t CurrentThreadId();
+// Where the program's blocks come from (conversion/heap.h): the process heap
+// on Windows, the C library's allocator elsewhere.
+HeapSource ProgramHeap();
 // OLE, for the shell's opening of documents and addresses (OleInitialize,
 // OleUninitialize).
 void InitializeOle();
@@ -104,6 +108,15 @@ void DispatchPendingMessages();
 std::int32_t RunMessageLoop();
 // Posts the quit message with the code (PostQuitMessage).
 void PostQuit(std::int32_t code);
+
+// What the keyboard rule does (shell/main_window.h, ApplyKeyboardRule).
+
+// Gives the focus to the control.
+void FocusControl(Unit control);
+// Clicks the button as the user would (BM_CLICK): its click event follows.
+void ClickButton(Unit button);
+// Asks the main window to close (WM_CLOSE), as its close button does.
+void CloseMainWindow();
 
 // Services.
 

@@ -2,13 +2,8 @@
 
 #include <algorithm>
 
-#include "conversion/commands.h"
 #include "platform/platform.h"
-#include "shell/runtime.h"
-
-#ifndef QUORBEL_HOME_PAGE_URL
-#error "QUORBEL_HOME_PAGE_URL is set by the build"
-#endif
+#include "shell/commands.h"
 
 namespace quorbel {
 namespace {
@@ -85,14 +80,6 @@ const UnitDescription* WindowDescription::Find(Unit unit) const {
 
 const WindowDescription& MainWindowDescription() { return kMainWindow; }
 
-TextView HomePageUrl() { return QUORBEL_HOME_PAGE_URL; }
-
-void WindowCreatedHandler() { platform::SetSkinStyle(1); }
-
-void HomePageCommand() { platform::OpenWebAddress(HomePageUrl()); }
-
-void ExitCommand() { EndProgram(0); }
-
 std::vector<Unit> TabCycle(const WindowDescription& description) {
   std::vector<const UnitDescription*> members;
   // Reverse table order first, so that a stable sort keeps it among equals.
@@ -145,6 +132,40 @@ KeyAction KeyboardRule(const WindowDescription& description, Unit focused, KeyPr
       return KeyAction::kPass;
   }
   return KeyAction::kPass;
+}
+
+bool ApplyKeyboardRule(Unit focused, KeyPress press) {
+  const WindowDescription& description = MainWindowDescription();
+  switch (KeyboardRule(description, focused, press)) {
+    case KeyAction::kPass:
+      return false;
+    case KeyAction::kFocusNext:
+      platform::FocusControl(NextInTabCycle(description, focused, true));
+      return true;
+    case KeyAction::kFocusPrevious:
+      platform::FocusControl(NextInTabCycle(description, focused, false));
+      return true;
+    case KeyAction::kSwallow:
+      return true;
+    case KeyAction::kClickDefault:
+      platform::ClickButton(DefaultPushButton(description, focused));
+      return true;
+    case KeyAction::kClose:
+      platform::CloseMainWindow();
+      return true;
+  }
+  return false;
+}
+
+Rgb SkinMainColour(std::int32_t scheme) {
+  switch (scheme) {
+    case 2:
+      return {164, 185, 127};
+    case 3:
+      return {198, 197, 215};
+    default:
+      return {123, 158, 189};
+  }
 }
 
 Point CentredPlace(int screen_width, int screen_height, int window_width, int window_height) {

@@ -97,18 +97,6 @@ struct WindowDescription {
 inline constexpr std::int32_t kMainWindowId = 1;
 const WindowDescription& MainWindowDescription();
 
-// The handlers this window binds besides the two commands.
-
-// Switches the skin on with colour scheme 1.
-void WindowCreatedHandler();
-// Opens HomePageUrl with the desktop's opener.
-void HomePageCommand();
-// Ends the program at once with exit code 0, without closing the window.
-void ExitCommand();
-
-// The address "官网" opens, fixed when the program is built.
-TextView HomePageUrl();
-
 // The tab cycle: the visible, enabled tab stops, by tab-order value, equal
 // values in the reverse of the table order.  For this window: 编辑框1,
 // 编辑框2, 按钮1, 按钮2, 按钮3, 按钮4.
@@ -143,10 +131,24 @@ enum class KeyAction {
 // Keys with Ctrl, Alt or Shift pass, except Shift+Tab.
 KeyAction KeyboardRule(const WindowDescription& description, Unit focused, KeyPress press);
 
+// Applies the keyboard rule to a key pressed while `focused` has the focus,
+// before the control sees it, and does what it says through the platform:
+// moves the focus along the tab cycle, clicks the default button, or closes
+// the window.  Returns whether the key was taken (it then goes no further).
+bool ApplyKeyboardRule(Unit focused, KeyPress press);
+
 // The unit whose click Enter gives when no control claims it: the focused
 // button if it is an enabled default push button, else the first enabled one
 // in table order; Unit::window when there is none.
 Unit DefaultPushButton(const WindowDescription& description, Unit focused);
+
+// The skin's colour schemes 1 to 3 are made from one main colour each:
+// grey-blue (123, 158, 189), olive green (164, 185, 127) and silver
+// (198, 197, 215).  Any other scheme is the first.
+struct Rgb {
+  std::uint8_t r, g, b;
+};
+Rgb SkinMainColour(std::int32_t scheme);
 
 // Where the window's outer rectangle starts when it is centred on a screen.
 // (1024 x 768, 400 x 365) -> (312, 201).

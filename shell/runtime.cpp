@@ -83,12 +83,11 @@ Runtime& TheRuntime() { return g_runtime; }
 
 std::int32_t RunProgram() {
   StartProgram();
-  const std::int32_t exit_code = g_runtime.quit_code;
-  ShutdownRuntime(exit_code);
-  return exit_code;
+  ShutdownRuntime();
+  return g_runtime.quit_code;
 }
 
-std::int32_t StartProgram() {
+void StartProgram() {
   InitRuntime();
   // Round to nearest with every floating-point exception masked.  No result
   // of the commands depends on it; it only makes the start state certain.
@@ -97,10 +96,10 @@ std::int32_t StartProgram() {
   SetEndHook(&ReleaseProgramData);
   LoadStartupWindow(kMainWindowId);
   RunMessageLoop();
-  return 0;
 }
 
 void InitRuntime() {
+  SetHeapSource(platform::ProgramHeap());
   SetAllocationFailureHandler(&OnAllocationFailure);
   if (!g_runtime.ole_initialized) {
     platform::InitializeOle();
@@ -108,7 +107,6 @@ void InitRuntime() {
   }
   const Text folder = platform::ProgramFolder();
   if (!folder.empty()) platform::SetCurrentFolder(folder);
-  g_runtime.ui_thread_id = platform::CurrentThreadId();
   if (FindWindow(kMainWindowId) == nullptr) {
     g_runtime.window_table.push_back({&MainWindowDescription()});
   }
@@ -164,13 +162,12 @@ void WindowDestroyed(std::int32_t window_id) {
 }
 
 void EndProgram(std::int32_t exit_code) {
-  ShutdownRuntime(exit_code);
+  ShutdownRuntime();
   platform::ExitProcess(exit_code);
 }
 
-void ShutdownRuntime(std::int32_t /*exit_code*/) {
+void ShutdownRuntime() {
   ++g_runtime.event_block_count;  // never lowered again
-  g_runtime.shutdown = true;
   g_runtime.window_table.clear();
   if (Handler hook = g_runtime.end_hook) {
     g_runtime.end_hook = nullptr;

@@ -21,12 +21,10 @@ struct LoadedWindow {
 
 // The process-wide state of the runtime.
 struct Runtime {
-  std::uint32_t ui_thread_id = 0;
   bool ole_initialized = false;
   std::vector<LoadedWindow> window_table;
   std::int32_t event_block_count = 0;  // while 1 or more, no handler runs
   bool loop_started = false;
-  bool shutdown = false;
   Handler end_hook = nullptr;
   std::int32_t quit_code = 0;  // what the quit message carried
 };
@@ -37,15 +35,18 @@ Runtime& TheRuntime();
 // with the code the quit message carried, which is returned as the exit code.
 std::int32_t RunProgram();
 
-// Brings the runtime up, loads the main window, runs the message loop until
-// the quit message, and returns 0.
-std::int32_t StartProgram();
+// Brings the runtime up, loads the main window, and runs the message loop
+// until the quit message.
+void StartProgram();
 
-// Records the UI thread, sets up OLE once, makes the program's folder the
-// current directory, and enters the window description into the table.
+// Takes the program's blocks from the platform's heap, sets up OLE once,
+// makes the program's folder the current directory, and enters the window
+// description into the table.
 void InitRuntime();
 
-// The program's own global data: there is none to set up or release.
+// The program's own global data: there is none to set up or release.  The
+// two steps are kept because the order of start-up and shutdown names them,
+// and a test holds that the failure report skips the release.
 void InitProgramData();
 void ReleaseProgramData();
 
@@ -73,8 +74,8 @@ void WindowDestroyed(std::int32_t window_id);
 [[noreturn]] void EndProgram(std::int32_t exit_code);
 
 // The clean-up before every end: events are blocked for good, the windows
-// are forgotten, and the end hook runs once.
-void ShutdownRuntime(std::int32_t exit_code);
+// are forgotten, the end hook runs once, and OLE is closed.
+void ShutdownRuntime();
 
 // Shows the failure report, without owner, and ends the program with -1
 // (255 as a Linux shell sees it).  Events stay blocked while the report is

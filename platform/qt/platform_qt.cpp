@@ -4,7 +4,8 @@
 //   - the edit-control primitives, over EditBox: bytes in code page 936,
 //     lossless (edit_box.h, cp936.h);
 //   - message boxes with the Win32 style's icon, buttons and modality;
-//   - the process: thread id, program folder, current directory, exit;
+//   - the process: the C library's heap, program folder, current directory,
+//     exit;
 //   - the window, its controls, the message loop and the keyboard rule
 //     (window.cpp), and the skin (skin.cpp);
 //   - opening a web address with the desktop's opener.
@@ -154,7 +155,12 @@ std::int32_t ShowMessageBox(TextView text, TextView caption, std::uint32_t style
   return ids.size() == 1 ? ids.front().second : qt::kIdCancel;
 }
 
-std::uint32_t CurrentThreadId() { return static_cast<std::uint32_t>(gettid()); }
+namespace {
+void* CAllocate(std::size_t n) noexcept { return std::malloc(n); }
+void CRelease(void* block) noexcept { std::free(block); }
+}  // namespace
+
+HeapSource ProgramHeap() { return {&CAllocate, &CRelease}; }
 
 void InitializeOle() {}
 

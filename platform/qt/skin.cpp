@@ -10,9 +10,6 @@
 namespace quorbel::platform {
 namespace {
 
-// The main colour of each scheme: grey-blue, olive green, silver.
-constexpr QRgb kMainColours[] = {qRgb(123, 158, 189), qRgb(164, 185, 127), qRgb(198, 197, 215)};
-
 bool g_skin_on = false;
 
 QString SkinSheet(QColor main) {
@@ -51,7 +48,8 @@ std::int32_t SetSkinStyle(std::int32_t style) {
     g_skin_on = false;
   }
   if (style >= 1 && style <= 3) {
-    qApp->setStyleSheet(SkinSheet(QColor(kMainColours[style - 1])));
+    const Rgb main = SkinMainColour(style);
+    qApp->setStyleSheet(SkinSheet(QColor(main.r, main.g, main.b)));
     g_skin_on = true;
     return 1;
   }

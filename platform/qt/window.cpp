@@ -33,35 +33,7 @@ class KeyboardFilter : public QObject {
     // The key is looked at once, where it is delivered first: the focus.
     if (target != focus || !g_main_window->isAncestorOf(focus)) return false;
     const auto* key_event = static_cast<QKeyEvent*>(event);
-    const std::optional<Unit> focused = UnitOf(focus);
-    const KeyAction action =
-        KeyboardRule(MainWindowDescription(), focused.value_or(Unit::window), Translate(*key_event));
-    switch (action) {
-      case KeyAction::kPass:
-        return false;
-      case KeyAction::kFocusNext:
-      case KeyAction::kFocusPrevious: {
-        const bool forward = action == KeyAction::kFocusNext;
-        const Unit next =
-            NextInTabCycle(MainWindowDescription(), focused.value_or(Unit::window), forward);
-        if (QWidget* widget = FindControl(next)) {
-          widget->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-        }
-        return true;
-      }
-      case KeyAction::kClickDefault:
-        if (auto* button = qobject_cast<QPushButton*>(
-                FindControl(DefaultPushButton(MainWindowDescription(), *focused)))) {
-          button->click();
-        }
-        return true;
-      case KeyAction::kSwallow:
-        return true;
-      case KeyAction::kClose:
-        g_main_window->close();
-        return true;
-    }
-    return false;
+    return ApplyKeyboardRule(UnitOf(focus).value_or(Unit::window), Translate(*key_event));
   }
 
  private:
@@ -220,6 +192,18 @@ std::int32_t RunMessageLoop() {
 }
 
 void PostQuit(std::int32_t code) { QCoreApplication::exit(code); }
+
+void FocusControl(Unit control) {
+  if (QWidget* widget = qt::FindControl(control)) widget->setFocus(Qt::TabFocusReason);
+}
+
+void ClickButton(Unit button) {
+  if (auto* push_button = qobject_cast<QPushButton*>(qt::FindControl(button))) push_button->click();
+}
+
+void CloseMainWindow() {
+  if (QWidget* window = qt::MainWindow()) window->close();
+}
 
 }  // namespace platform
 }  // namespace quorbel

@@ -3,7 +3,8 @@
 // Provides:
 //   - the edit-control primitives, as messages to the EDIT controls;
 //   - message boxes (MessageBoxA without owner);
-//   - the process: thread id, OLE, program folder, current directory, exit;
+//   - the process: the process heap (process_heap.cpp), OLE, program folder,
+//     current directory, exit;
 //   - the window, its controls, the message loop and the keyboard rule
 //     (window.cpp), and the skin (skin.cpp);
 //   - opening a web address through the shell (ShellExecuteA).
@@ -58,8 +59,6 @@ void EditReplaceSelection(Unit box, TextView text) {
 std::int32_t ShowMessageBox(TextView text, TextView caption, std::uint32_t style) {
   return MessageBoxA(nullptr, Text(text).c_str(), Text(caption).c_str(), style);
 }
-
-std::uint32_t CurrentThreadId() { return GetCurrentThreadId(); }
 
 void InitializeOle() { OleInitialize(nullptr); }
 

@@ -2,7 +2,7 @@
 // has from its start.
 #include <windows.h>
 
-#include "conversion/heap.h"
+#include "platform/platform.h"
 
 namespace quorbel {
 namespace {
@@ -12,10 +12,12 @@ HANDLE ProcessHeap() {
   return heap;
 }
 
+void* Allocate(std::size_t n) noexcept { return HeapAlloc(ProcessHeap(), 0, n); }
+
+void Release(void* block) noexcept { HeapFree(ProcessHeap(), 0, block); }
+
 }  // namespace
 
-void* HeapSourceAllocate(std::size_t n) noexcept { return HeapAlloc(ProcessHeap(), 0, n); }
-
-void HeapSourceRelease(void* block) noexcept { HeapFree(ProcessHeap(), 0, block); }
+HeapSource platform::ProgramHeap() { return {&Allocate, &Release}; }
 
 }  // namespace quorbel

@@ -390,14 +390,8 @@ SkinnedKind SkinnedKindOf(HWND window) {
 }
 
 COLORREF SchemeMainColour(int scheme) {
-  switch (scheme) {
-    case 2:
-      return RGB(164, 185, 127);
-    case 3:
-      return RGB(198, 197, 215);
-    default:
-      return RGB(123, 158, 189);
-  }
+  const Rgb main = SkinMainColour(scheme);
+  return RGB(main.r, main.g, main.b);
 }
 
 bool IsSkinned(HWND window) { return Find(window) != nullptr; }

@@ -169,31 +169,7 @@ bool PreTranslateMessage(const MSG& message) {
   }
   const KeyPress press = {KeyOf(message.wParam), IsDown(VK_SHIFT), IsDown(VK_CONTROL),
                           IsDown(VK_MENU) || (message.lParam & (1 << 29)) != 0};
-  const Unit focused = UnitOf(GetFocus());
-  const KeyAction action = KeyboardRule(Description(), focused, press);
-  switch (action) {
-    case KeyAction::kPass:
-      return false;
-    case KeyAction::kFocusNext:
-    case KeyAction::kFocusPrevious: {
-      const bool forward = action == KeyAction::kFocusNext;
-      if (HWND next = ControlWindow(NextInTabCycle(Description(), focused, forward))) {
-        SetFocus(next);
-      }
-      return true;
-    }
-    case KeyAction::kSwallow:
-      return true;
-    case KeyAction::kClickDefault:
-      if (HWND button = ControlWindow(DefaultPushButton(Description(), focused))) {
-        SendMessageA(button, BM_CLICK, 0, 0);
-      }
-      return true;
-    case KeyAction::kClose:
-      SendMessageA(g_main, WM_CLOSE, 0, 0);
-      return true;
-  }
-  return false;
+  return ApplyKeyboardRule(UnitOf(GetFocus()), press);
 }
 
 void HandleMessage(const MSG& message) {
@@ -299,6 +275,18 @@ std::int32_t RunMessageLoop() {
   BOOL got;
   while ((got = GetMessageA(&message, nullptr, 0, 0)) > 0) win32::HandleMessage(message);
   return got == 0 ? static_cast<std::int32_t>(message.wParam) : 0;
+}
+
+void FocusControl(Unit control) {
+  if (HWND window = win32::ControlWindow(control)) SetFocus(window);
+}
+
+void ClickButton(Unit button) {
+  if (HWND window = win32::ControlWindow(button)) SendMessageA(window, BM_CLICK, 0, 0);
+}
+
+void CloseMainWindow() {
+  if (HWND window = win32::MainWindow()) SendMessageA(window, WM_CLOSE, 0, 0);
 }
 
 void PostQuit(std::int32_t code) { PostQuitMessage(code); }

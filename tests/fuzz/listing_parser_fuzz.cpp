@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "conversion/commands.h"
+#include "conversion/hex_listing.h"
 #include "conversion/text.h"
 #include "fuzz/fuzz_check.h"
 #include "listing_rules.h"

@@ -5,6 +5,10 @@
 
 #include <vector>
 
+#include "platform/fake/fake_platform.h"
+#include "platform/platform.h"
+#include "shell/fake_window.h"
+
 namespace quorbel {
 namespace {
 
@@ -84,6 +88,42 @@ TEST(CentredPlaceTest, TruncatesTowardZero) {
   EXPECT_EQ(CentredPlace(1920, 1080, 400, 365).y, 357);
   EXPECT_EQ(CentredPlace(399, 364, 400, 365).x, 0) << "-1 / 2 is 0";
   EXPECT_EQ(CentredPlace(300, 200, 400, 365).y, -82);
+}
+
+// What each key does, through the platform: the focus moves along the tab
+// cycle, Enter is a new line in a box and nothing on a button, Esc closes.
+class KeyboardTest : public testing::FakeWindowTest {};
+
+TEST_F(KeyboardTest, TabAndShiftTabMoveTheFocusAlongTheCycle) {
+  const Unit forward[] = {Unit::编辑框2, Unit::按钮1, Unit::按钮2, Unit::按钮3, Unit::按钮4, Unit::编辑框1};
+  for (Unit next : forward) {
+    fake::PressKey({Key::kTab});
+    EXPECT_EQ(fake::Focus(), next);
+  }
+  fake::PressKey({Key::kTab, /*shift=*/true});
+  EXPECT_EQ(fake::Focus(), Unit::按钮4);
+  EXPECT_EQ(Text(), "") << "no tab typed into a box";
+}
+
+TEST_F(KeyboardTest, EnterIsANewLineInABoxAndNothingOnAButton) {
+  fake::Type("a");
+  fake::PressKey({Key::kEnter});
+  fake::Type("b");
+  EXPECT_EQ(Text(), "a\r\nb");
+  platform::FocusControl(Unit::按钮1);
+  fake::PressKey({Key::kEnter});
+  EXPECT_EQ(Hex(), "") << "no default button: Enter clicks nothing";
+  EXPECT_TRUE(fake::MainWindowAlive());
+}
+
+TEST_F(KeyboardTest, EscClosesTheWindowFromEveryControl) {
+  for (Unit unit : TabCycle(MainWindowDescription())) {
+    SCOPED_TRACE(static_cast<int>(unit));
+    SetUp();
+    platform::FocusControl(unit);
+    fake::PressKey({Key::kEscape});
+    EXPECT_FALSE(fake::MainWindowAlive());
+  }
 }
 
 }  // namespace

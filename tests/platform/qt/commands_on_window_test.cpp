@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "conversion/commands.h"
+#include "shell/commands.h"
 #include "conversion/worked_examples.h"
 #include "window_fixture.h"
 

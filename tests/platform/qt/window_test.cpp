@@ -12,6 +12,7 @@
 
 #include "conversion/heap.h"
 #include "platform/platform.h"
+#include "shell/commands.h"
 #include "shell/runtime.h"
 #include "url_recorder.h"
 #include "window_fixture.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "conversion/commands.h"
+#include "conversion/hex_listing.h"
 
 namespace quorbel {
 namespace {
@@ -60,12 +60,70 @@ TEST(ParseHexListingTest, EveryTwoCharacterPieceOfHexDigits) {
   }
 }
 
+// The reader takes a listing in parts cut anywhere: every cut of these
+// listings, into two parts and into parts of one byte, gives the bytes of
+// the whole.  They hold what a cut can fall inside: a piece, a line break,
+// a two-byte character (whose second byte is a space here), empty pieces.
+TEST(HexListingReaderTest, EveryCutGivesTheBytesOfTheWhole) {
+  const std::string listings[] = {
+      "61 62 63 ",
+      "D6 D0 CE C4 20 61 ",
+      "41\r\n42 43\r\n 44",
+      "\xB0 61 \xD6\xD0 5 \xB0",
+      "  41   42  ",
+      "7a 414 5",
+  };
+  for (const std::string& listing : listings) {
+    SCOPED_TRACE(listing);
+    const std::string whole = Hex(ParseHexListing(listing));
+    for (std::size_t cut = 0; cut <= listing.size(); ++cut) {
+      HexListingReader reader;
+      Bytes bytes(listing.size() + 1);
+      std::size_t n = reader.Read(TextView(listing).substr(0, cut), bytes.data());
+      n += reader.Read(TextView(listing).substr(cut), bytes.data() + n);
+      n += reader.Finish(bytes.data() + n);
+      bytes.resize(n);
+      EXPECT_EQ(Hex(bytes), whole) << "cut at " << cut;
+    }
+    HexListingReader reader;
+    Bytes bytes(listing.size() + 1);
+    std::size_t n = 0;
+    for (char c : listing) n += reader.Read(TextView(&c, 1), bytes.data() + n);
+    n += reader.Finish(bytes.data() + n);
+    bytes.resize(n);
+    EXPECT_EQ(Hex(bytes), whole) << "one byte at a time";
+  }
+}
+
+TEST(HexListingReaderTest, FinishReadiesTheReaderForANewListing) {
+  HexListingReader reader;
+  std::uint8_t out[8];
+  EXPECT_EQ(reader.Read("41 \xB0", out), 1u);
+  EXPECT_EQ(reader.Finish(out), 1u) << "a lone lead byte ends the last piece";
+  EXPECT_EQ(out[0], 0x00);
+  EXPECT_EQ(reader.Read("42", out), 0u);
+  EXPECT_EQ(reader.Finish(out), 1u);
+  EXPECT_EQ(out[0], 0x42) << "nothing of the first listing is left";
+}
+
 TEST(HexPieceTest, EveryByteIsTwoUppercaseDigitsAndASpace) {
   char expected[8];
   for (int b = 0; b < 256; ++b) {
     std::snprintf(expected, sizeof expected, "%02X ", b);
     EXPECT_EQ(std::string(HexPiece(static_cast<std::uint8_t>(b))), expected);
   }
+}
+
+TEST(HexPieceTest, TheWholeListingIsThePiecesInOrder) {
+  std::string bytes;
+  std::string pieces;
+  for (int b = 0; b < 256; ++b) {
+    bytes.push_back(static_cast<char>(b));
+    pieces += HexPiece(static_cast<std::uint8_t>(b));
+  }
+  std::string listing(3 * bytes.size(), '\0');
+  EXPECT_EQ(WriteHexListing(bytes, listing.data()), listing.data() + listing.size());
+  EXPECT_EQ(listing, pieces);
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
-// The two commands of the window: hex listing of a text, and back.
+// The handlers of the main window's events: the two commands, the home
+// page, exit, and the window's created event.  The window description
+// (shell/main_window.cpp) binds each to its event; each runs to its end on
+// the UI thread before the next message is taken.
 //
-// Both work on the window's boxes only through the form operations of
-// shell/box_ops.h and compute only with conversion/text.h.  Everything they
+// The commands work on the boxes only through the form operations of
+// shell/box_ops.h and compute only with conversion/.  Everything they
 // allocate belongs to one run and is released when it returns.
 #pragma once
 
@@ -16,22 +19,25 @@ namespace quorbel {
 // the Hex box can show gives the warning "Hex内容过长" and changes nothing.
 void ConvertCommand();
 
-// The piece of the listing for one byte: its value in uppercase hexadecimal,
-// two digits, and a space.  HexPiece(0x09) -> "09 ", HexPiece(0xD6) -> "D6 ".
-const Text& HexPiece(std::uint8_t byte);
-
 // "反转": reads the listing in the Hex box with ParseHexListing and sets the
 // text box to the text those bytes spell, up to the first zero byte.  An
 // empty Hex box shows the warning "Hex内容不能为空" and changes nothing; a
 // text the text box cannot show gives "Text内容过长" and changes nothing.
 void ReverseCommand();
 
-// One byte per piece of the listing cut at single spaces, from the piece's
-// first and last byte: 16 * digit(first) + digit(last).  "0"-"9" and "A"-"F"
-// are digits; anything else (lower case included) counts 0, and an empty
-// piece gives 0.  Nothing is refused.
-// "61 62 63 " -> 61 62 63; "7a 7A" -> 70 7A; "5" -> 55; "414" -> 44;
-// "41  42" -> 41 00 42.
-Bytes ParseHexListing(TextView listing);
+// "官网": hands HomePageUrl to the desktop, which opens it with the user's
+// program for it; the outcome is not examined.
+void HomePageCommand();
+
+// "退出": ends the program at once with exit code 0, without closing the
+// window.
+void ExitCommand();
+
+// The window's "creation finished": switches the skin on with colour
+// scheme 1, before the window is first shown.
+void WindowCreatedHandler();
+
+// The address "官网" opens, fixed when the program is built.
+TextView HomePageUrl();
 
 }  // namespace quorbel

@@ -1,0 +1,141 @@
+#include "conversion/hex_listing.h"
+
+#include <array>
+#include <cstring>
+
+namespace quorbel {
+namespace {
+
+// The piece of one byte, made with the text operations: the byte's value in
+// hexadecimal without leading zeros, a "0" in front when that is one digit,
+// and a space.
+Text MakeHexPiece(std::uint8_t byte) {
+  Text piece = HexText(TruncateToInt(NumericValue(byte)));
+  if (TextLength(piece) == 1) piece = ConcatText("0", piece);
+  return ConcatText(piece, " ");
+}
+
+// The digit values of all 257 texts of zero or one byte, worked out once
+// with HexDigitValue: a listing has two digits per byte, and this keeps the
+// reader far faster than anything that shows its result.
+struct DigitTable {
+  DigitTable() {
+    empty = static_cast<std::uint8_t>(HexDigitValue(""));
+    for (int b = 0; b < 256; ++b) {
+      const char byte = static_cast<char>(b);
+      of[static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(HexDigitValue(TextView(&byte, 1)));
+    }
+  }
+  std::uint8_t empty;
+  std::array<std::uint8_t, 256> of;
+};
+
+const DigitTable& Digits() {
+  static const DigitTable table;
+  return table;
+}
+
+// The byte of a piece from its digit values: 16 * hi + lo, which for values
+// 0-15 is exactly ToByte(TruncateToInt(hi * 16.0 + lo)).
+std::uint8_t PieceByte(std::uint8_t hi, std::uint8_t lo) {
+  return static_cast<std::uint8_t>(hi * 16 + lo);
+}
+
+}  // namespace
+
+const Text& HexPiece(std::uint8_t byte) {
+  // A text has at most 256 different bytes, so each piece is made once.
+  static const std::array<Text, 256> kPieces = [] {
+    std::array<Text, 256> pieces;
+    for (int b = 0; b < 256; ++b) {
+      pieces[static_cast<std::size_t>(b)] = MakeHexPiece(static_cast<std::uint8_t>(b));
+    }
+    return pieces;
+  }();
+  return kPieces[byte];
+}
+
+char* WriteHexListing(TextView bytes, char* out) {
+  // The pieces side by side, three bytes each, for copies of a fixed size.
+  static const std::array<char, 3 * 256> kPieces = [] {
+    std::array<char, 3 * 256> pieces;
+    for (int b = 0; b < 256; ++b) {
+      std::memcpy(&pieces[static_cast<std::size_t>(3 * b)], HexPiece(static_cast<std::uint8_t>(b)).data(), 3);
+    }
+    return pieces;
+  }();
+  for (const char c : bytes) {
+    std::memcpy(out, &kPieces[3 * static_cast<std::size_t>(static_cast<std::uint8_t>(c))], 3);
+    out += 3;
+  }
+  return out;
+}
+
+std::int32_t HexDigitValue(TextView digit) {
+  static constexpr TextView kLetters[] = {"A", "B", "C", "D", "E", "F"};
+  for (std::int32_t k = 0; k < 6; ++k) {
+    if (TextEqual(digit, kLetters[k])) return 10 + k;
+  }
+  return TruncateToInt(NumericValue(digit));
+}
+
+std::size_t HexListingReader::Read(TextView part, std::uint8_t* out) {
+  const DigitTable& digits = Digits();
+  const auto* p = reinterpret_cast<const std::uint8_t*>(part.data());
+  const auto* const end = p + part.size();
+  std::uint8_t* o = out;
+  if (lead_ && p < end) {  // the second byte of a character cut by the last part
+    last_ = *p++;
+    lead_ = false;
+  }
+  while (p < end) {
+    // The common case, a piece of two plain bytes and its space.
+    if (!open_ && end - p >= 3 && p[2] == ' ' && p[0] != ' ' && p[1] != ' ' && p[0] < 0x80 &&
+        p[1] < 0x80) {
+      *o++ = PieceByte(digits.of[p[0]], digits.of[p[1]]);
+      p += 3;
+      continue;
+    }
+    const std::uint8_t byte = *p++;
+    if (byte == ' ') {
+      *o++ = open_ ? PieceByte(digits.of[first_], digits.of[last_]) : PieceByte(digits.empty, digits.empty);
+      open_ = false;
+      continue;
+    }
+    if (!open_) {
+      first_ = byte;
+      open_ = true;
+    }
+    last_ = byte;
+    if (byte >= 0x80) {  // a two-byte character: its second byte is never a separator
+      if (p == end) {
+        lead_ = true;
+        break;
+      }
+      last_ = *p++;
+    }
+  }
+  return static_cast<std::size_t>(o - out);
+}
+
+std::size_t HexListingReader::Finish(std::uint8_t* out) {
+  std::size_t written = 0;
+  if (open_) {
+    const DigitTable& digits = Digits();
+    *out = PieceByte(digits.of[first_], digits.of[last_]);
+    written = 1;
+  }
+  open_ = lead_ = false;
+  return written;
+}
+
+Bytes ParseHexListing(TextView listing) {
+  Bytes result(listing.size() + 1);
+  HexListingReader reader;
+  std::size_t n = reader.Read(listing, result.data());
+  n += reader.Finish(result.data() + n);
+  result.resize(n);
+  return result;
+}
+
+}  // namespace quorbel

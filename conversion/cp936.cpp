@@ -49,8 +49,10 @@ class Tables {
         if (ch != 0 && encode_[ch] == 0) encode_[ch] = static_cast<std::uint16_t>(lead << 8 | trail);
       }
     }
-    // Where two codes decode to one character, the code Windows writes.
+    // Where two codes decode to one character, the code Windows writes; and
+    // what Windows writes without reading it back (U+F8F5 as the byte 0xFF).
     for (const SharedCharacter& shared : kSharedTable) encode_[shared.ch] = shared.written;
+    for (const WrittenOnlyCharacter& one_way : kWrittenOnlyTable) encode_[one_way.ch] = one_way.code;
 
     // The view keeps a character only where it maps back to the same bytes:
     // the other code of a shared character, and any character that a

@@ -140,6 +140,7 @@ TEST(Cp936Test, TypedTextBecomesBytes) {
       {"paragraph separator", u"a\u2029b", "a\r\nb"},
       {"line separator (Shift+Enter)", u"a\u2028b", "a\r\nb"},
       {"euro sign", u"€", "\x80"},
+      {"U+F8F5, which Windows writes as the byte 0xFF", u"\uF8F5", "\xFF"},
       {"outside the code page", u"\u0E01", "?"},
       {"beyond the BMP is one question mark", u"a\U0001F600b", "a?b"},
       {"lone surrogate", std::u16string(1, char16_t{0xD800}), "?"},

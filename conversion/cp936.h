@@ -39,10 +39,12 @@ char16_t DecodeSingle(std::uint8_t byte);
 // The character of a two-byte code (lead 0x81-0xFE), or 0.
 // DecodePair(0xD6, 0xD0) -> u'中'.
 char16_t DecodePair(std::uint8_t lead, std::uint8_t trail);
-// The code of a character: 0 when the code page has none (a NUL, a
-// surrogate, a character outside the code page), a value below 0x100 for one
-// byte, else lead << 8 | trail.  Encode(u'中') -> 0xD6D0.  A character that
-// two codes decode to encodes to the one Windows gives it.
+// The code of a character, as WideCharToMultiByte(936) writes it without
+// best fit: 0 when the code page has none (a NUL, a surrogate, a character
+// outside the code page), a value below 0x100 for one byte, else
+// lead << 8 | trail.  Encode(u'中') -> 0xD6D0.  A character that two codes
+// decode to encodes to the one Windows gives it.  Windows writes U+F8F5 as
+// the byte 0xFF, which decodes to nothing alone: Encode does the same.
 std::uint16_t Encode(char16_t ch);
 
 // The lossless view of a box's bytes.
@@ -56,8 +58,8 @@ struct ViewChar {
 
 // The view character that starts at `bytes[i]` (i < bytes.size()).
 // Decoding is greedy from the left: a lead byte takes the next byte when the
-// two form a character (that decodes back to them), and CR takes a
-// following LF.
+// two form a character that encodes back to them, and CR takes a following
+// LF.
 ViewChar DecodeAt(std::string_view bytes, std::size_t i);
 
 // Writes the view of `bytes` to `out`, which has room for bytes.size()

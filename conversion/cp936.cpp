@@ -95,7 +95,9 @@ bool AllPrintableAscii(std::uint64_t block) {
 ViewChar DecodeWith(const Tables& tables, const std::uint8_t* bytes, std::size_t size, std::size_t i) {
   const std::uint8_t b = bytes[i];
   if (b < 0x80) {
-    if (b == '\r') return i + 1 < size && bytes[i + 1] == '\n' ? ViewChar{2, u'\n'} : ViewChar{1, kLoneCrStandIn};
+    if (b == '\r') {
+      return i + 1 < size && bytes[i + 1] == '\n' ? ViewChar{2, u'\n'} : ViewChar{1, kLoneCrStandIn};
+    }
     if (b == '\n') return {1, kLoneLfStandIn};
     return {1, b};
   }
@@ -127,22 +129,32 @@ std::size_t BytesToView(std::string_view bytes, char16_t* out) {
   char16_t* const first = out;
   std::size_t i = 0;
   while (i < size) {
-    // Listings and most texts are long runs of printable ASCII: eight at a
-    // time, widened in a loop the compiler vectorises.
-    std::uint64_t block;
-    if (size - i >= 8 && (std::memcpy(&block, in + i, 8), AllPrintableAscii(block))) {
-      for (int k = 0; k < 8; ++k) out[k] = in[i + k];
-      out += 8;
-      i += 8;
-      continue;
+    const std::uint8_t b = in[i];
+    if (IsPrintableAscii(b)) {
+      *out++ = b;
+      ++i;
+      // Listings and most texts are long runs of printable ASCII: eight
+      // bytes at a time, widened in a loop the compiler vectorises.
+      std::uint64_t block;
+      while (size - i >= 8 && (std::memcpy(&block, in + i, 8), AllPrintableAscii(block))) {
+        for (int k = 0; k < 8; ++k) out[k] = in[i + k];
+        out += 8;
+        i += 8;
+      }
+    } else if (b >= 0x80) {
+      const char16_t ch = i + 1 < size ? tables.ViewPair(b, in[i + 1]) : 0;
+      if (ch != 0) {
+        *out++ = ch;
+        i += 2;
+      } else {
+        *out++ = tables.ViewSingle(b);
+        ++i;
+      }
+    } else {
+      const ViewChar vc = DecodeWith(tables, in, size, i);
+      *out++ = vc.ch;
+      i += vc.bytes;
     }
-    if (IsPrintableAscii(in[i])) {
-      *out++ = in[i++];
-      continue;
-    }
-    const ViewChar vc = DecodeWith(tables, in, size, i);
-    *out++ = vc.ch;
-    i += vc.bytes;
   }
   return static_cast<std::size_t>(out - first);
 }

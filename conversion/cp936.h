@@ -1,6 +1,7 @@
 // Code page 936 both ways, with one table for every platform: Windows' own
-// (MultiByteToWideChar(936)), kept in the source (cp936_table.inc), so that
-// the Linux boxes, the Windows boxes and quorbel-hex agree on every code.
+// (MultiByteToWideChar(936, MB_ERR_INVALID_CHARS) and WideCharToMultiByte),
+// kept in the source (cp936_table.inc), so that the Linux boxes, the Windows
+// boxes and quorbel-hex agree on every code.
 //
 // Two layers:
 //   - the code page itself: the character of a byte or a two-byte code, and
@@ -13,6 +14,9 @@
 //       a lone LF             U+240A SYMBOL FOR LINE FEED
 //       a byte 0x80-0xFF that U+F700 + the byte, a private-use character
 //       begins no character
+//     A two-byte code begins a character of the view only when that
+//     character encodes back to it: of two codes that decode to one
+//     character, the one Windows does not write shows as stand-ins.
 //     None of the stand-ins is a character of the code page, so
 //     ViewToBytes(BytesToView(b)) == b for every byte string b without a
 //     zero byte.

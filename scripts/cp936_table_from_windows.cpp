@@ -157,7 +157,8 @@ int main() {
   std::printf(
       "};\n"
       "\n"
-      "inline constexpr char16_t kPairTable[(kLastLead - kFirstLead + 1) * (kLastTrail - kFirstTrail + 1)] = {\n");
+      "inline constexpr char16_t\n"
+      "    kPairTable[(kLastLead - kFirstLead + 1) * (kLastTrail - kFirstTrail + 1)] = {\n");
   for (int lead = kFirstLead; lead <= kLastLead; ++lead) {
     const char16_t* row = pairs.data() + static_cast<std::size_t>(lead - kFirstLead) * kTrails;
     for (int t = 0; t < kTrails; t += 16) {

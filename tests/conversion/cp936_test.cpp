@@ -148,7 +148,8 @@ TEST(Cp936Test, TypedTextBecomesBytes) {
       {"full-width digit", u"\uFF11", "\xA3\xB1"},
       {"tab", u"\t", "\t"},
       {"stand-ins typed give their bytes", u"\u240D\u240A\uF7B0", "\r\n\xB0"},
-      {"double-byte text grows past one byte a unit", u"a中文中文\n中", "a\xD6\xD0\xCE\xC4\xD6\xD0\xCE\xC4\r\n\xD6\xD0"},
+      {"double-byte text grows past one byte a unit", u"a中文中文\n中",
+       "a\xD6\xD0\xCE\xC4\xD6\xD0\xCE\xC4\r\n\xD6\xD0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and checks that the desktop finds
-# the program: the binary, a valid .desktop entry and the icon at each size.
+# the program: the binary, a valid .desktop entry and the icon at each size,
+# with its AppStream data, manual page and licence beside it.  The Debian
+# package is checked by check_package.sh and package_install_test.sh.
 # Usage: check_install.sh BUILD_DIR
 set -euo pipefail
 
@@ -12,7 +14,9 @@ status=0
 for file in bin/quorbel share/applications/quorbel.desktop \
             share/icons/hicolor/16x16/apps/quorbel.png \
             share/icons/hicolor/32x32/apps/quorbel.png \
-            share/icons/hicolor/48x48/apps/quorbel.png; do
+            share/icons/hicolor/48x48/apps/quorbel.png \
+            share/metainfo/org.example.quorbel.metainfo.xml share/man/man1/quorbel.1.gz \
+            share/doc/quorbel/copyright; do
   if [ -e "$prefix/$file" ]; then echo "ok   - $file"; else echo "FAIL - $file missing"; status=1; fi
 done
 [ -x "$prefix/bin/quorbel" ] || { echo "FAIL - bin/quorbel is not executable"; status=1; }

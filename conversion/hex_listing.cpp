@@ -56,19 +56,25 @@ const Text& HexPiece(std::uint8_t byte) {
 }
 
 char* WriteHexListing(TextView bytes, char* out) {
-  // The pieces side by side, three bytes each, for copies of a fixed size.
-  static const std::array<char, 3 * 256> kPieces = [] {
-    std::array<char, 3 * 256> pieces;
+  // The pieces in slots of four bytes.  Every piece but the last is copied
+  // as one four-byte word, whose fourth byte the next piece overwrites: one
+  // load and one store a byte, where a three-byte copy takes two of each.
+  static const std::array<std::array<char, 4>, 256> kPieces = [] {
+    std::array<std::array<char, 4>, 256> pieces{};
     for (int b = 0; b < 256; ++b) {
-      std::memcpy(&pieces[static_cast<std::size_t>(3 * b)], HexPiece(static_cast<std::uint8_t>(b)).data(), 3);
+      std::memcpy(pieces[static_cast<std::size_t>(b)].data(), HexPiece(static_cast<std::uint8_t>(b)).data(), 3);
     }
     return pieces;
   }();
-  for (const char c : bytes) {
-    std::memcpy(out, &kPieces[3 * static_cast<std::size_t>(static_cast<std::uint8_t>(c))], 3);
+  if (bytes.empty()) return out;
+  const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  const auto* const last = p + bytes.size() - 1;
+  for (; p < last; ++p) {
+    std::memcpy(out, kPieces[*p].data(), 4);
     out += 3;
   }
-  return out;
+  std::memcpy(out, kPieces[*last].data(), 3);
+  return out + 3;
 }
 
 std::int32_t HexDigitValue(TextView digit) {
@@ -81,8 +87,12 @@ std::int32_t HexDigitValue(TextView digit) {
 
 std::size_t HexListingReader::Read(TextView part, std::uint8_t* out) {
   const DigitTable& digits = Digits();
-  const auto* p = reinterpret_cast<const std::uint8_t*>(part.data());
+  const auto* const begin = reinterpret_cast<const std::uint8_t*>(part.data());
+  const auto* p = begin;
   const auto* const end = p + part.size();
+  // Where the last piece of the common case below began: kept in a register
+  // and stored once at the end, so tracking it costs that loop nothing.
+  const std::uint8_t* last_short_piece = nullptr;
   std::uint8_t* o = out;
   if (lead_ && p < end) {  // the second byte of a character cut by the last part
     last_ = *p++;
@@ -93,18 +103,22 @@ std::size_t HexListingReader::Read(TextView part, std::uint8_t* out) {
     if (!open_ && end - p >= 3 && p[2] == ' ' && p[0] != ' ' && p[1] != ' ' && p[0] < 0x80 &&
         p[1] < 0x80) {
       *o++ = PieceByte(digits.of[p[0]], digits.of[p[1]]);
+      last_short_piece = p;
       p += 3;
       continue;
     }
     const std::uint8_t byte = *p++;
     if (byte == ' ') {
       *o++ = open_ ? PieceByte(digits.of[first_], digits.of[last_]) : PieceByte(digits.empty, digits.empty);
+      last_piece_offset_ = open_ ? open_piece_offset_ : offset_ + static_cast<std::uint64_t>(p - 1 - begin);
+      last_short_piece = nullptr;
       open_ = false;
       continue;
     }
     if (!open_) {
       first_ = byte;
       open_ = true;
+      open_piece_offset_ = offset_ + static_cast<std::uint64_t>(p - 1 - begin);
     }
     last_ = byte;
     if (byte >= 0x80) {  // a two-byte character: its second byte is never a separator
@@ -115,6 +129,8 @@ std::size_t HexListingReader::Read(TextView part, std::uint8_t* out) {
       last_ = *p++;
     }
   }
+  if (last_short_piece != nullptr) last_piece_offset_ = offset_ + static_cast<std::uint64_t>(last_short_piece - begin);
+  offset_ += part.size();
   return static_cast<std::size_t>(o - out);
 }
 
@@ -123,9 +139,11 @@ std::size_t HexListingReader::Finish(std::uint8_t* out) {
   if (open_) {
     const DigitTable& digits = Digits();
     *out = PieceByte(digits.of[first_], digits.of[last_]);
+    last_piece_offset_ = open_piece_offset_;
     written = 1;
   }
   open_ = lead_ = false;
+  offset_ = 0;
   return written;
 }
 

@@ -23,11 +23,23 @@ struct DigitTable {
     empty = static_cast<std::uint8_t>(HexDigitValue(""));
     for (int b = 0; b < 256; ++b) {
       const char byte = static_cast<char>(b);
-      of[static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(HexDigitValue(TextView(&byte, 1)));
+      const auto digit = static_cast<std::uint8_t>(HexDigitValue(TextView(&byte, 1)));
+      const std::uint16_t not_plain = b == ' ' || b >= 0x80 ? kNotPlain : 0;
+      of[static_cast<std::size_t>(b)] = digit;
+      first_place[static_cast<std::size_t>(b)] = static_cast<std::uint16_t>(digit << 4 | not_plain);
+      last_place[static_cast<std::size_t>(b)] = static_cast<std::uint16_t>(digit | not_plain);
     }
   }
   std::uint8_t empty;
   std::array<std::uint8_t, 256> of;
+  // For the reader's common case, a piece of two plain bytes (neither a
+  // space nor one that begins a two-byte character): each byte's share of
+  // the piece's value in the first and the last place, with kNotPlain set
+  // for the bytes that case does not take.  The two shares or-ed give the
+  // piece's byte, 16 * first + last, and whether both were plain.
+  static constexpr std::uint16_t kNotPlain = 0x100;
+  std::array<std::uint16_t, 256> first_place;
+  std::array<std::uint16_t, 256> last_place;
 };
 
 const DigitTable& Digits() {
@@ -90,46 +102,63 @@ std::size_t HexListingReader::Read(TextView part, std::uint8_t* out) {
   const auto* const begin = reinterpret_cast<const std::uint8_t*>(part.data());
   const auto* p = begin;
   const auto* const end = p + part.size();
-  // Where the last piece of the common case below began: kept in a register
-  // and stored once at the end, so tracking it costs that loop nothing.
+  // The state in locals: `out` may alias the reader itself, so a member
+  // would be read again after every byte written.
+  bool open = open_;
+  bool lead = lead_;
+  std::uint8_t first = first_;
+  std::uint8_t last = last_;
+  std::uint64_t open_piece_offset = open_piece_offset_;
+  std::uint64_t last_piece_offset = last_piece_offset_;
+  // Where the last piece of the common case below began: stored once at the
+  // end, so tracking it costs that loop nothing.
   const std::uint8_t* last_short_piece = nullptr;
   std::uint8_t* o = out;
-  if (lead_ && p < end) {  // the second byte of a character cut by the last part
-    last_ = *p++;
-    lead_ = false;
+  if (lead && p < end) {  // the second byte of a character cut by the last part
+    last = *p++;
+    lead = false;
   }
   while (p < end) {
-    // The common case, a piece of two plain bytes and its space.
-    if (!open_ && end - p >= 3 && p[2] == ' ' && p[0] != ' ' && p[1] != ' ' && p[0] < 0x80 &&
-        p[1] < 0x80) {
-      *o++ = PieceByte(digits.of[p[0]], digits.of[p[1]]);
-      last_short_piece = p;
-      p += 3;
-      continue;
+    // The common case, pieces of two plain bytes and their space.
+    if (!open) {
+      while (end - p >= 3) {
+        const std::uint16_t piece = digits.first_place[p[0]] | digits.last_place[p[1]];
+        if ((piece & DigitTable::kNotPlain) != 0 || p[2] != ' ') break;
+        *o++ = static_cast<std::uint8_t>(piece);
+        last_short_piece = p;
+        p += 3;
+      }
+      if (p == end) break;
     }
     const std::uint8_t byte = *p++;
     if (byte == ' ') {
-      *o++ = open_ ? PieceByte(digits.of[first_], digits.of[last_]) : PieceByte(digits.empty, digits.empty);
-      last_piece_offset_ = open_ ? open_piece_offset_ : offset_ + static_cast<std::uint64_t>(p - 1 - begin);
+      *o++ = open ? PieceByte(digits.of[first], digits.of[last]) : PieceByte(digits.empty, digits.empty);
+      last_piece_offset = open ? open_piece_offset : offset_ + static_cast<std::uint64_t>(p - 1 - begin);
       last_short_piece = nullptr;
-      open_ = false;
+      open = false;
       continue;
     }
-    if (!open_) {
-      first_ = byte;
-      open_ = true;
-      open_piece_offset_ = offset_ + static_cast<std::uint64_t>(p - 1 - begin);
+    if (!open) {
+      first = byte;
+      open = true;
+      open_piece_offset = offset_ + static_cast<std::uint64_t>(p - 1 - begin);
     }
-    last_ = byte;
+    last = byte;
     if (byte >= 0x80) {  // a two-byte character: its second byte is never a separator
       if (p == end) {
-        lead_ = true;
+        lead = true;
         break;
       }
-      last_ = *p++;
+      last = *p++;
     }
   }
-  if (last_short_piece != nullptr) last_piece_offset_ = offset_ + static_cast<std::uint64_t>(last_short_piece - begin);
+  if (last_short_piece != nullptr) last_piece_offset = offset_ + static_cast<std::uint64_t>(last_short_piece - begin);
+  open_ = open;
+  lead_ = lead;
+  first_ = first;
+  last_ = last;
+  open_piece_offset_ = open_piece_offset;
+  last_piece_offset_ = last_piece_offset;
   offset_ += part.size();
   return static_cast<std::size_t>(o - out);
 }

@@ -37,7 +37,9 @@ class Tables {
   char16_t ViewSingle(std::uint8_t byte) const { return view_singles_[byte - 0x80]; }
 
  private:
-  Tables() : encode_(), view_pairs_(), view_singles_() {
+  // Out of line: inlined into Get(), the work of building the tables would
+  // weigh on every lookup that calls it (TypedCode once per character).
+  [[gnu::noinline]] Tables() : encode_(), view_pairs_(), view_singles_() {
     for (int b = 0x01; b <= 0xFF; ++b) {
       if (const char16_t ch = kSingleTable[b]; ch != 0 && encode_[ch] == 0) {
         encode_[ch] = static_cast<std::uint16_t>(b);
@@ -93,14 +95,16 @@ bool AllPrintableAscii(std::uint64_t block) {
 }
 
 std::uint16_t TypedCodeWith(const Tables& tables, char32_t ch) {
+  // A character of the code page first, the common case: no stand-in is one.
+  if (ch <= 0xFFFF) {  // beyond the BMP, never in the code page
+    if (const std::uint16_t code = tables.Encode(static_cast<char16_t>(ch)); code != 0) return code;
+  }
   if (ch == kLoneCrStandIn) return '\r';
   if (ch == kLoneLfStandIn) return '\n';
   if (ch >= kByteStandInBase + 0x80 && ch <= kByteStandInBase + 0xFF) {
     return static_cast<std::uint16_t>(ch - kByteStandInBase);
   }
-  if (ch > 0xFFFF) return '?';  // beyond the BMP, never in the code page
-  const std::uint16_t code = tables.Encode(static_cast<char16_t>(ch));
-  return code == 0 ? '?' : code;
+  return '?';
 }
 
 ViewChar DecodeWith(const Tables& tables, const std::uint8_t* bytes, std::size_t size, std::size_t i) {

@@ -20,6 +20,8 @@ bool EightPrintableAscii(const std::uint8_t* p) {
   return ((block | (block - kSpaces)) & kTopBits) == 0;
 }
 
+bool IsPrintableAscii(std::uint8_t byte) { return static_cast<std::uint8_t>(byte - 0x20) < 0x60; }
+
 // What the first byte of a UTF-8 sequence allows: its length (0: the byte
 // begins no sequence), the range of the second byte, and the bits it
 // gives to the value.  The ranges are those of well-formed UTF-8, which
@@ -126,42 +128,57 @@ std::size_t Utf8ToCp936::Convert(std::string_view part, char* out) {
     o += ConvertHeld(part, &used, o);
     p += used;
   }
-  while (ok_ && held_size_ == 0 && p < end) {
-    if (end - p >= 8 && EightPrintableAscii(p)) {
-      std::memcpy(o, p, 8);
-      o += 8;
-      p += 8;
-      after_cr_ = false;
+  // The state in locals, and the loop left by `break`: `out` may alias this
+  // object, so a member would be read again after every byte written.
+  bool after_cr = after_cr_;
+  const bool go_on = ok_ && held_size_ == 0;
+  while (go_on && p < end) {
+    const std::uint8_t byte = *p;
+    if (IsPrintableAscii(byte)) {  // a run of bytes that are themselves
+      while (end - p >= 8 && EightPrintableAscii(p)) {
+        std::memcpy(o, p, 8);
+        o += 8;
+        p += 8;
+      }
+      while (p < end && IsPrintableAscii(*p)) *o++ = static_cast<char>(*p++);
+      after_cr = false;
       continue;
     }
-    const std::uint8_t byte = *p;
     if (byte < 0x80) {
-      if (byte == '\r' || (byte == '\n' && !after_cr_)) {
+      if (byte == '\r' || (byte == '\n' && !after_cr)) {
         *o++ = '\r';
         *o++ = '\n';
       } else if (byte != '\n') {  // an LF after a CR is already written
-        const std::uint16_t code = byte >= 0x20 ? byte : TypedCode(byte);
-        *o++ = static_cast<char>(code);
+        *o++ = static_cast<char>(TypedCode(byte));
       }
-      after_cr_ = byte == '\r';
+      after_cr = byte == '\r';
       ++p;
       continue;
     }
     char32_t ch = 0;
-    const int size = DecodeSequence(p, static_cast<std::size_t>(end - p), &ch);
+    int size = 3;
+    if (byte >= 0xE1 && byte <= 0xEC && end - p >= 3 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
+      // U+1000-U+CFFF, most of the text that is not ASCII: every
+      // continuation byte is allowed after these leads.
+      ch = static_cast<char32_t>((byte & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F));
+    } else {
+      size = DecodeSequence(p, static_cast<std::size_t>(end - p), &ch);
+    }
     if (size < 0) {
       ok_ = false;
       error_offset_ = offset_ + static_cast<std::uint64_t>(p - begin);
-    } else if (size == 0) {  // cut short by the end of the part
+      break;
+    }
+    if (size == 0) {  // cut short by the end of the part
       held_size_ = static_cast<std::uint8_t>(end - p);
       std::memcpy(held_, p, held_size_);
-      p = end;
-    } else {
-      o = PutTyped(ch, o);
-      after_cr_ = false;
-      p += size;
+      break;
     }
+    o = PutTyped(ch, o);
+    after_cr = false;
+    p += size;
   }
+  after_cr_ = after_cr;
   offset_ += part.size();
   return static_cast<std::size_t>(o - out);
 }
@@ -199,15 +216,36 @@ std::size_t Cp936ToUtf8::Convert(std::string_view part, char* out) {
     *o++ = *p == '\n' ? '\n' : '\r';
     if (*p == '\n') ++p;
   }
+  // Stops by `break`, so that `out`, which may alias this object, costs no
+  // reading of ok_ after every byte written.
   while (ok_ && p < end) {
-    if (end - p >= 8 && EightPrintableAscii(p)) {
-      std::memcpy(o, p, 8);
-      o += 8;
-      p += 8;
+    const std::uint8_t byte = *p;
+    if (IsPrintableAscii(byte)) {  // a run of bytes that are themselves
+      while (end - p >= 8 && EightPrintableAscii(p)) {
+        std::memcpy(o, p, 8);
+        o += 8;
+        p += 8;
+      }
+      while (p < end && IsPrintableAscii(*p)) *o++ = static_cast<char>(*p++);
       continue;
     }
-    const std::uint8_t byte = *p;
-    if (byte == '\r') {
+    if (byte >= 0x80) {
+      // A pair first: no byte that begins one is a character alone.
+      if (const char16_t pair = p + 1 < end ? DecodePair(byte, p[1]) : 0; pair != 0) {
+        o = PutUtf8(pair, o);
+        p += 2;
+      } else if (const char16_t single = DecodeSingle(byte); single != 0) {
+        o = PutUtf8(single, o);
+        ++p;
+      } else if (p + 1 == end && byte != 0xFF) {  // a lead byte (0x81-0xFE): its trail comes next
+        held_lead_ = true;
+        lead_ = byte;
+        ++p;
+      } else {
+        Fail(offset_ + static_cast<std::uint64_t>(p - begin), byte);
+        break;
+      }
+    } else if (byte == '\r') {
       if (p + 1 == end) {
         held_cr_ = true;
         ++p;
@@ -220,21 +258,10 @@ std::size_t Cp936ToUtf8::Convert(std::string_view part, char* out) {
       }
     } else if (byte == 0) {
       Fail(offset_ + static_cast<std::uint64_t>(p - begin), byte);
-    } else if (byte < 0x80) {
+      break;
+    } else {
       *o++ = static_cast<char>(byte);
       ++p;
-    } else if (const char16_t single = DecodeSingle(byte); single != 0) {
-      o = PutUtf8(single, o);
-      ++p;
-    } else if (p + 1 == end && byte != 0xFF) {  // a lead byte (0x81-0xFE): its trail comes next
-      held_lead_ = true;
-      lead_ = byte;
-      ++p;
-    } else if (const char16_t pair = p + 1 < end ? DecodePair(byte, p[1]) : 0; pair != 0) {
-      o = PutUtf8(pair, o);
-      p += 2;
-    } else {
-      Fail(offset_ + static_cast<std::uint64_t>(p - begin), byte);
     }
   }
   offset_ += part.size();

@@ -15,42 +15,48 @@ Text MakeHexPiece(std::uint8_t byte) {
   return ConcatText(piece, " ");
 }
 
+// The byte of a piece from its digit values: 16 * hi + lo, which for values
+// 0-15 is exactly ToByte(TruncateToInt(hi * 16.0 + lo)).
+std::uint8_t PieceByte(std::uint8_t hi, std::uint8_t lo) {
+  return static_cast<std::uint8_t>(hi * 16 + lo);
+}
+
 // The digit values of all 257 texts of zero or one byte, worked out once
-// with HexDigitValue: a listing has two digits per byte, and this keeps the
-// reader far faster than anything that shows its result.
+// with HexDigitValue, and from them the byte of every piece of two bytes: a
+// listing has two digits per byte, and this keeps the reader far faster
+// than anything that shows its result.
 struct DigitTable {
   DigitTable() {
     empty = static_cast<std::uint8_t>(HexDigitValue(""));
     for (int b = 0; b < 256; ++b) {
       const char byte = static_cast<char>(b);
-      const auto digit = static_cast<std::uint8_t>(HexDigitValue(TextView(&byte, 1)));
-      const std::uint16_t not_plain = b == ' ' || b >= 0x80 ? kNotPlain : 0;
-      of[static_cast<std::size_t>(b)] = digit;
-      first_place[static_cast<std::size_t>(b)] = static_cast<std::uint16_t>(digit << 4 | not_plain);
-      last_place[static_cast<std::size_t>(b)] = static_cast<std::uint16_t>(digit | not_plain);
+      of[static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(HexDigitValue(TextView(&byte, 1)));
+    }
+    const auto plain = [](int b) { return b != ' ' && b < 0x80; };
+    for (int first = 0; first < 256; ++first) {
+      for (int last = 0; last < 256; ++last) {
+        const std::uint8_t bytes[2] = {static_cast<std::uint8_t>(first), static_cast<std::uint8_t>(last)};
+        std::uint16_t key;
+        std::memcpy(&key, bytes, 2);
+        piece[key] = plain(first) && plain(last)
+                         ? PieceByte(of[static_cast<std::size_t>(first)], of[static_cast<std::size_t>(last)])
+                         : kNotPlain;
+      }
     }
   }
   std::uint8_t empty;
   std::array<std::uint8_t, 256> of;
   // For the reader's common case, a piece of two plain bytes (neither a
-  // space nor one that begins a two-byte character): each byte's share of
-  // the piece's value in the first and the last place, with kNotPlain set
-  // for the bytes that case does not take.  The two shares or-ed give the
-  // piece's byte, 16 * first + last, and whether both were plain.
+  // space nor one that begins a two-byte character): its byte, found with
+  // one lookup of the two bytes as they lie in memory, or kNotPlain when
+  // the case does not take them.
   static constexpr std::uint16_t kNotPlain = 0x100;
-  std::array<std::uint16_t, 256> first_place;
-  std::array<std::uint16_t, 256> last_place;
+  std::array<std::uint16_t, 0x10000> piece;
 };
 
 const DigitTable& Digits() {
   static const DigitTable table;
   return table;
-}
-
-// The byte of a piece from its digit values: 16 * hi + lo, which for values
-// 0-15 is exactly ToByte(TruncateToInt(hi * 16.0 + lo)).
-std::uint8_t PieceByte(std::uint8_t hi, std::uint8_t lo) {
-  return static_cast<std::uint8_t>(hi * 16 + lo);
 }
 
 }  // namespace
@@ -120,16 +126,20 @@ std::size_t HexListingReader::Read(TextView part, std::uint8_t* out) {
   }
   while (p < end) {
     // The common case, pieces of two plain bytes and their space.
-    if (!open) {
-      while (end - p >= 3) {
-        const std::uint16_t piece = digits.first_place[p[0]] | digits.last_place[p[1]];
-        if ((piece & DigitTable::kNotPlain) != 0 || p[2] != ' ') break;
+    if (!open && end - p >= 3) {
+      const std::uint8_t* const first_short_piece = p;
+      const std::uint8_t* const limit = end - 2;  // p < limit: three bytes left
+      while (p < limit) {
+        std::uint16_t key;
+        std::memcpy(&key, p, 2);
+        const std::uint16_t piece = digits.piece[key];
+        if (piece == DigitTable::kNotPlain || p[2] != ' ') break;
         *o++ = static_cast<std::uint8_t>(piece);
-        last_short_piece = p;
         p += 3;
       }
-      if (p == end) break;
+      if (p != first_short_piece) last_short_piece = p - 3;
     }
+    if (p == end) break;
     const std::uint8_t byte = *p++;
     if (byte == ' ') {
       *o++ = open ? PieceByte(digits.of[first], digits.of[last]) : PieceByte(digits.empty, digits.empty);

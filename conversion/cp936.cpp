@@ -37,7 +37,9 @@ class Tables {
   char16_t ViewSingle(std::uint8_t byte) const { return view_singles_[byte - 0x80]; }
 
  private:
-  Tables() : encode_(), view_pairs_(), view_singles_() {
+  // Out of line: inlined into Get(), the work of building the tables would
+  // weigh on every lookup that calls it (TypedCode once per character).
+  [[gnu::noinline]] Tables() : encode_(), view_pairs_(), view_singles_() {
     for (int b = 0x01; b <= 0xFF; ++b) {
       if (const char16_t ch = kSingleTable[b]; ch != 0 && encode_[ch] == 0) {
         encode_[ch] = static_cast<std::uint16_t>(b);
@@ -92,6 +94,19 @@ bool AllPrintableAscii(std::uint64_t block) {
   return ((block | (block - kSpaces)) & kTopBits) == 0;
 }
 
+std::uint16_t TypedCodeWith(const Tables& tables, char32_t ch) {
+  // A character of the code page first, the common case: no stand-in is one.
+  if (ch <= 0xFFFF) {  // beyond the BMP, never in the code page
+    if (const std::uint16_t code = tables.Encode(static_cast<char16_t>(ch)); code != 0) return code;
+  }
+  if (ch == kLoneCrStandIn) return '\r';
+  if (ch == kLoneLfStandIn) return '\n';
+  if (ch >= kByteStandInBase + 0x80 && ch <= kByteStandInBase + 0xFF) {
+    return static_cast<std::uint16_t>(ch - kByteStandInBase);
+  }
+  return '?';
+}
+
 ViewChar DecodeWith(const Tables& tables, const std::uint8_t* bytes, std::size_t size, std::size_t i) {
   const std::uint8_t b = bytes[i];
   if (b < 0x80) {
@@ -117,6 +132,8 @@ char16_t DecodePair(std::uint8_t lead, std::uint8_t trail) {
 }
 
 std::uint16_t Encode(char16_t ch) { return Tables::Get().Encode(ch); }
+
+std::uint16_t TypedCode(char32_t ch) { return TypedCodeWith(Tables::Get(), ch); }
 
 ViewChar DecodeAt(std::string_view bytes, std::size_t i) {
   return DecodeWith(Tables::Get(), reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), i);
@@ -194,18 +211,10 @@ Text ViewToBytes(std::u16string_view view) {
       ++i;
     } else if (ch == u'\n' || ch == u'\r' || ch == u'\u2028' || ch == u'\u2029') {
       put_two(i, '\r', '\n');
-    } else if (ch == kLoneCrStandIn) {
-      *out++ = '\r';
-    } else if (ch == kLoneLfStandIn) {
-      *out++ = '\n';
-    } else if (ch >= kByteStandInBase + 0x80 && ch <= kByteStandInBase + 0xFF) {
-      *out++ = static_cast<char>(ch - kByteStandInBase);
     } else if (ch >= 0xD800 && ch <= 0xDBFF && i + 1 < n && view[i + 1] >= 0xDC00 && view[i + 1] <= 0xDFFF) {
       *out++ = '?';  // one character beyond the BMP, never in the code page
       ++i;
-    } else if (const std::uint16_t code = tables.Encode(ch); code == 0) {
-      *out++ = '?';
-    } else if (code < 0x100) {
+    } else if (const std::uint16_t code = TypedCodeWith(tables, ch); code < 0x100) {
       *out++ = static_cast<char>(code);
     } else {
       put_two(i, static_cast<char>(code >> 8), static_cast<char>(code & 0xFF));

@@ -51,6 +51,15 @@ char16_t DecodePair(std::uint8_t lead, std::uint8_t trail);
 // the byte 0xFF, which decodes to nothing alone: Encode does the same.
 std::uint16_t Encode(char16_t ch);
 
+// The code that one character typed or pasted into a box becomes, as
+// ViewToBytes writes it: a stand-in its byte, a character of the code page
+// its code, anything else (a NUL, a surrogate, a character outside the code
+// page or beyond the BMP) '?'.  Line breaks are the caller's to handle:
+// ViewToBytes and the UTF-8 reader write CR LF for each.
+// TypedCode(U'中') -> 0xD6D0, TypedCode(U'\u240D') -> 0x0D,
+// TypedCode(U'\U0001F600') -> '?'.
+std::uint16_t TypedCode(char32_t ch);
+
 // The lossless view of a box's bytes.
 
 // One step of decoding: how many bytes the next character of the view

@@ -15,9 +15,16 @@ Text MakeHexPiece(std::uint8_t byte) {
   return ConcatText(piece, " ");
 }
 
+// The byte of a piece from its digit values: 16 * hi + lo, which for values
+// 0-15 is exactly ToByte(TruncateToInt(hi * 16.0 + lo)).
+std::uint8_t PieceByte(std::uint8_t hi, std::uint8_t lo) {
+  return static_cast<std::uint8_t>(hi * 16 + lo);
+}
+
 // The digit values of all 257 texts of zero or one byte, worked out once
-// with HexDigitValue: a listing has two digits per byte, and this keeps the
-// reader far faster than anything that shows its result.
+// with HexDigitValue, and from them the byte of every piece of two bytes: a
+// listing has two digits per byte, and this keeps the reader far faster
+// than anything that shows its result.
 struct DigitTable {
   DigitTable() {
     empty = static_cast<std::uint8_t>(HexDigitValue(""));
@@ -25,20 +32,31 @@ struct DigitTable {
       const char byte = static_cast<char>(b);
       of[static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(HexDigitValue(TextView(&byte, 1)));
     }
+    const auto plain = [](int b) { return b != ' ' && b < 0x80; };
+    for (int first = 0; first < 256; ++first) {
+      for (int last = 0; last < 256; ++last) {
+        const std::uint8_t bytes[2] = {static_cast<std::uint8_t>(first), static_cast<std::uint8_t>(last)};
+        std::uint16_t key;
+        std::memcpy(&key, bytes, 2);
+        piece[key] = plain(first) && plain(last)
+                         ? PieceByte(of[static_cast<std::size_t>(first)], of[static_cast<std::size_t>(last)])
+                         : kNotPlain;
+      }
+    }
   }
   std::uint8_t empty;
   std::array<std::uint8_t, 256> of;
+  // For the reader's common case, a piece of two plain bytes (neither a
+  // space nor one that begins a two-byte character): its byte, found with
+  // one lookup of the two bytes as they lie in memory, or kNotPlain when
+  // the case does not take them.
+  static constexpr std::uint16_t kNotPlain = 0x100;
+  std::array<std::uint16_t, 0x10000> piece;
 };
 
 const DigitTable& Digits() {
   static const DigitTable table;
   return table;
-}
-
-// The byte of a piece from its digit values: 16 * hi + lo, which for values
-// 0-15 is exactly ToByte(TruncateToInt(hi * 16.0 + lo)).
-std::uint8_t PieceByte(std::uint8_t hi, std::uint8_t lo) {
-  return static_cast<std::uint8_t>(hi * 16 + lo);
 }
 
 }  // namespace
@@ -56,19 +74,25 @@ const Text& HexPiece(std::uint8_t byte) {
 }
 
 char* WriteHexListing(TextView bytes, char* out) {
-  // The pieces side by side, three bytes each, for copies of a fixed size.
-  static const std::array<char, 3 * 256> kPieces = [] {
-    std::array<char, 3 * 256> pieces;
+  // The pieces in slots of four bytes.  Every piece but the last is copied
+  // as one four-byte word, whose fourth byte the next piece overwrites: one
+  // load and one store a byte, where a three-byte copy takes two of each.
+  static const std::array<std::array<char, 4>, 256> kPieces = [] {
+    std::array<std::array<char, 4>, 256> pieces{};
     for (int b = 0; b < 256; ++b) {
-      std::memcpy(&pieces[static_cast<std::size_t>(3 * b)], HexPiece(static_cast<std::uint8_t>(b)).data(), 3);
+      std::memcpy(pieces[static_cast<std::size_t>(b)].data(), HexPiece(static_cast<std::uint8_t>(b)).data(), 3);
     }
     return pieces;
   }();
-  for (const char c : bytes) {
-    std::memcpy(out, &kPieces[3 * static_cast<std::size_t>(static_cast<std::uint8_t>(c))], 3);
+  if (bytes.empty()) return out;
+  const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  const auto* const last = p + bytes.size() - 1;
+  for (; p < last; ++p) {
+    std::memcpy(out, kPieces[*p].data(), 4);
     out += 3;
   }
-  return out;
+  std::memcpy(out, kPieces[*last].data(), 3);
+  return out + 3;
 }
 
 std::int32_t HexDigitValue(TextView digit) {
@@ -81,40 +105,71 @@ std::int32_t HexDigitValue(TextView digit) {
 
 std::size_t HexListingReader::Read(TextView part, std::uint8_t* out) {
   const DigitTable& digits = Digits();
-  const auto* p = reinterpret_cast<const std::uint8_t*>(part.data());
+  const auto* const begin = reinterpret_cast<const std::uint8_t*>(part.data());
+  const auto* p = begin;
   const auto* const end = p + part.size();
+  // The state in locals: `out` may alias the reader itself, so a member
+  // would be read again after every byte written.
+  bool open = open_;
+  bool lead = lead_;
+  std::uint8_t first = first_;
+  std::uint8_t last = last_;
+  std::uint64_t open_piece_offset = open_piece_offset_;
+  std::uint64_t last_piece_offset = last_piece_offset_;
+  // Where the last piece of the common case below began: stored once at the
+  // end, so tracking it costs that loop nothing.
+  const std::uint8_t* last_short_piece = nullptr;
   std::uint8_t* o = out;
-  if (lead_ && p < end) {  // the second byte of a character cut by the last part
-    last_ = *p++;
-    lead_ = false;
+  if (lead && p < end) {  // the second byte of a character cut by the last part
+    last = *p++;
+    lead = false;
   }
   while (p < end) {
-    // The common case, a piece of two plain bytes and its space.
-    if (!open_ && end - p >= 3 && p[2] == ' ' && p[0] != ' ' && p[1] != ' ' && p[0] < 0x80 &&
-        p[1] < 0x80) {
-      *o++ = PieceByte(digits.of[p[0]], digits.of[p[1]]);
-      p += 3;
-      continue;
+    // The common case, pieces of two plain bytes and their space.
+    if (!open && end - p >= 3) {
+      const std::uint8_t* const first_short_piece = p;
+      const std::uint8_t* const limit = end - 2;  // p < limit: three bytes left
+      while (p < limit) {
+        std::uint16_t key;
+        std::memcpy(&key, p, 2);
+        const std::uint16_t piece = digits.piece[key];
+        if (piece == DigitTable::kNotPlain || p[2] != ' ') break;
+        *o++ = static_cast<std::uint8_t>(piece);
+        p += 3;
+      }
+      if (p != first_short_piece) last_short_piece = p - 3;
     }
+    if (p == end) break;
     const std::uint8_t byte = *p++;
     if (byte == ' ') {
-      *o++ = open_ ? PieceByte(digits.of[first_], digits.of[last_]) : PieceByte(digits.empty, digits.empty);
-      open_ = false;
+      *o++ = open ? PieceByte(digits.of[first], digits.of[last]) : PieceByte(digits.empty, digits.empty);
+      last_piece_offset = open ? open_piece_offset : offset_ + static_cast<std::uint64_t>(p - 1 - begin);
+      last_short_piece = nullptr;
+      open = false;
       continue;
     }
-    if (!open_) {
-      first_ = byte;
-      open_ = true;
+    if (!open) {
+      first = byte;
+      open = true;
+      open_piece_offset = offset_ + static_cast<std::uint64_t>(p - 1 - begin);
     }
-    last_ = byte;
+    last = byte;
     if (byte >= 0x80) {  // a two-byte character: its second byte is never a separator
       if (p == end) {
-        lead_ = true;
+        lead = true;
         break;
       }
-      last_ = *p++;
+      last = *p++;
     }
   }
+  if (last_short_piece != nullptr) last_piece_offset = offset_ + static_cast<std::uint64_t>(last_short_piece - begin);
+  open_ = open;
+  lead_ = lead;
+  first_ = first;
+  last_ = last;
+  open_piece_offset_ = open_piece_offset;
+  last_piece_offset_ = last_piece_offset;
+  offset_ += part.size();
   return static_cast<std::size_t>(o - out);
 }
 
@@ -123,9 +178,11 @@ std::size_t HexListingReader::Finish(std::uint8_t* out) {
   if (open_) {
     const DigitTable& digits = Digits();
     *out = PieceByte(digits.of[first_], digits.of[last_]);
+    last_piece_offset_ = open_piece_offset_;
     written = 1;
   }
   open_ = lead_ = false;
+  offset_ = 0;
   return written;
 }
 

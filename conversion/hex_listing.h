@@ -36,11 +36,15 @@ std::int32_t HexDigitValue(TextView digit);
 
 // Reads a listing in parts of any size, cut anywhere (inside a piece, or
 // between the two bytes of a character), with memory that does not grow
-// with the listing: only the first and last byte of the open piece are kept.
+// with the listing: only the first and last byte of the open piece are kept,
+// and where it began, so that a caller can say which piece made a byte.
 //
 //   HexListingReader reader;
 //   n = reader.Read(part, out);   // for every part, in order
 //   n = reader.Finish(out);       // once, at the end
+//
+// The reader is a small value: a copy taken before a Read, fed the same
+// part a byte at a time, tells where the piece of each byte began.
 class HexListingReader {
  public:
   // Reads the next part of the listing and writes the byte of every piece it
@@ -50,14 +54,24 @@ class HexListingReader {
 
   // Ends the listing: writes the byte of a last piece that no space ended
   // (none when it is empty) to `out`, which has room for one byte.  Returns
-  // 0 or 1.  The reader is then ready for a new listing.
+  // 0 or 1.  The reader is then ready for a new listing; LastPieceOffset
+  // still tells where the last piece of the old one began.
   std::size_t Finish(std::uint8_t* out);
+
+  // Where the piece of the last byte written began, counted in bytes from
+  // the start of the listing; an empty piece begins at the space that ends
+  // it.  0 before any byte is written.  In "41 42 " the byte 0x42 comes
+  // from the piece at 3; in "41  42" the zero byte from the one at 3.
+  std::uint64_t LastPieceOffset() const { return last_piece_offset_; }
 
  private:
   bool open_ = false;       // the open piece has at least one byte
   bool lead_ = false;       // its last byte begins a two-byte character
   std::uint8_t first_ = 0;  // its first and last byte
   std::uint8_t last_ = 0;
+  std::uint64_t offset_ = 0;             // bytes read so far
+  std::uint64_t open_piece_offset_ = 0;  // where the open piece began
+  std::uint64_t last_piece_offset_ = 0;
 };
 
 // The bytes of a whole listing, one per piece.  "61 62 63 " -> 61 62 63;

@@ -66,6 +66,30 @@ TEST(Cp936Test, CodePageRows) {
   }
 }
 
+TEST(Cp936Test, TypedCodeIsWhatAPasteWrites) {
+  struct Case {
+    const char* name;
+    char32_t ch;
+    std::uint16_t code;
+  } cases[] = {
+      {"ASCII", U'A', 'A'},
+      {"a character of the code page", U'中', 0xD6D0},
+      {"the euro sign", U'€', 0x80},
+      {"the lone-CR stand-in", kLoneCrStandIn, '\r'},
+      {"the lone-LF stand-in", kLoneLfStandIn, '\n'},
+      {"a byte's stand-in", kByteStandInBase + 0xB0, 0xB0},
+      {"U+F8F5, which Windows writes as 0xFF", U'\uF8F5', 0xFF},
+      {"a character outside the code page", U'\u0E01', '?'},
+      {"NUL", U'\0', '?'},
+      {"beyond the BMP", U'\U0001F600', '?'},
+      {"past Unicode", 0x110000, '?'},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(TypedCode(c.ch), c.code);
+  }
+}
+
 TEST(Cp936Test, CharactersWithoutACode) {
   struct Case {
     const char* name;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "conversion/hex_listing.h"
 
@@ -104,6 +105,41 @@ TEST(HexListingReaderTest, FinishReadiesTheReaderForANewListing) {
   EXPECT_EQ(reader.Read("42", out), 0u);
   EXPECT_EQ(reader.Finish(out), 1u);
   EXPECT_EQ(out[0], 0x42) << "nothing of the first listing is left";
+}
+
+// Where the piece of each byte began, read a byte at a time (after each
+// byte written) and whole (after the last).
+TEST(HexListingReaderTest, LastPieceOffsetIsWhereThePieceOfTheLastByteBegan) {
+  struct Case {
+    const char* name;
+    std::string listing;
+    std::vector<std::uint64_t> offsets;  // one per byte
+  } cases[] = {
+      {"pieces of two digits", "41 42 ", {0, 3}},
+      {"an empty piece begins at its space", "41  42", {0, 3, 4}},
+      {"a leading space", " 41", {0, 1}},
+      {"a long piece", "414 42", {0, 4}},
+      {"a two-byte character takes the space after it", "\xB0 61 62", {0, 5}},
+      {"a piece across a line break", "41\r\n42 43", {0, 7}},
+      {"an unended last piece", "41 7", {0, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HexListingReader reader;
+    std::vector<std::uint64_t> offsets;
+    std::uint8_t out[2];
+    for (char ch : c.listing) {
+      if (reader.Read(TextView(&ch, 1), out) == 1) offsets.push_back(reader.LastPieceOffset());
+    }
+    if (reader.Finish(out) == 1) offsets.push_back(reader.LastPieceOffset());
+    EXPECT_EQ(offsets, c.offsets);
+
+    Bytes bytes(c.listing.size() + 1);
+    HexListingReader whole;
+    whole.Read(c.listing, bytes.data());
+    whole.Finish(bytes.data());
+    EXPECT_EQ(whole.LastPieceOffset(), c.offsets.back());
+  }
 }
 
 TEST(HexPieceTest, EveryByteIsTwoUppercaseDigitsAndASpace) {

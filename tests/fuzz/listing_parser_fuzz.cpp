@@ -3,13 +3,19 @@
 // (listing_rules.h, a plain restatement that shares no code with the
 // parser).  The reader is lenient, so every byte string is a listing.
 //
+// The streaming reader, fed the listing in parts cut at places drawn from
+// the input itself, must give ParseHexListing's bytes; fed a byte at a
+// time, it must name for every byte the piece that the rules say made it.
+//
 // Each input also checks the other direction: the listing that "转换"
 // writes for the input's bytes (zero bytes left out, as a text has none)
 // reads back to exactly those bytes.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "conversion/hex_listing.h"
 #include "conversion/text.h"
@@ -24,6 +30,46 @@ std::string_view AsView(const quorbel::Bytes& bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
+// The listing through the streaming reader in parts of 1 to 64 bytes, their
+// sizes from a generator seeded with a hash of the listing.
+std::string ReadInParts(std::string_view listing) {
+  std::uint64_t state = 0xCBF29CE484222325;
+  for (const char c : listing) state = (state ^ static_cast<unsigned char>(c)) * 0x100000001B3;
+  std::string bytes(listing.size() + 1, '\0');
+  auto* out = reinterpret_cast<std::uint8_t*>(bytes.data());
+  quorbel::HexListingReader reader;
+  std::size_t n = 0;
+  for (std::size_t at = 0; at < listing.size();) {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    const std::size_t part = std::min<std::size_t>(1 + state % 64, listing.size() - at);
+    n += reader.Read(listing.substr(at, part), out + n);
+    at += part;
+  }
+  n += reader.Finish(out + n);
+  bytes.resize(n);
+  return bytes;
+}
+
+// Where the piece of every byte began, as the reader says it fed a byte at
+// a time, and as the restated rules cut the listing.
+void CheckPieceOffsets(std::string_view listing) {
+  std::vector<std::uint64_t> offsets;
+  quorbel::HexListingReader reader;
+  std::uint8_t byte;
+  for (const char c : listing) {
+    if (reader.Read(std::string_view(&c, 1), &byte) == 1) offsets.push_back(reader.LastPieceOffset());
+  }
+  if (reader.Finish(&byte) == 1) offsets.push_back(reader.LastPieceOffset());
+  const std::vector<std::string_view> pieces = quorbel::testing::ExpectedPieces(listing);
+  bool same = offsets.size() == pieces.size();
+  for (std::size_t i = 0; same && i < pieces.size(); ++i) {
+    same = offsets[i] == static_cast<std::uint64_t>(pieces[i].data() - listing.data());
+  }
+  if (!same) quorbel::fuzz::Fail("the reader names the piece of every byte", quorbel::fuzz::HexDump(listing));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -36,6 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
              AsView(parsed), listing);
   CheckBytes("the decoded text ends at the first zero byte", quorbel::testing::ExpectedText(listing),
              quorbel::BytesToText(parsed), listing);
+  CheckBytes("the reader fed in parts gives the bytes of the whole", AsView(parsed), ReadInParts(listing), listing);
+  CheckPieceOffsets(listing);
 
   std::string text;
   for (char c : listing) {

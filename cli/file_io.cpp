@@ -1,0 +1,126 @@
+#include "cli/file_io.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <csignal>
+#include <unistd.h>
+#endif
+
+namespace quorbel::cli {
+namespace {
+
+constexpr int kStandardInput = 0;
+constexpr int kStandardOutput = 1;
+constexpr int kStandardError = 2;
+
+#ifdef _WIN32
+// _read and _write take an unsigned count; blocks are far smaller, but a
+// caller may ask for more.
+constexpr std::size_t kLargestCall = 1u << 30;
+
+int ReadSome(int fd, char* buffer, std::size_t size) {
+  return _read(fd, buffer, static_cast<unsigned>(size < kLargestCall ? size : kLargestCall));
+}
+int WriteSome(int fd, const char* data, std::size_t size) {
+  return _write(fd, data, static_cast<unsigned>(size < kLargestCall ? size : kLargestCall));
+}
+
+// A UTF-8 file name as the UTF-16 that _wopen takes.  The name came from
+// the command line as UTF-16 (wmain), so it is valid UTF-8.
+std::wstring Wide(const std::string& utf8) {
+  std::wstring wide;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto b = static_cast<unsigned char>(utf8[i]);
+    const int size = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    char32_t ch = size == 1 ? b : size == 2 ? b & 0x1F : size == 3 ? b & 0x0F : b & 0x07;
+    for (int k = 1; k < size && i + k < utf8.size(); ++k) ch = ch << 6 | (utf8[i + k] & 0x3F);
+    i += static_cast<std::size_t>(size);
+    if (ch >= 0x10000) {
+      wide += static_cast<wchar_t>(0xD800 + ((ch - 0x10000) >> 10));
+      wide += static_cast<wchar_t>(0xDC00 + ((ch - 0x10000) & 0x3FF));
+    } else {
+      wide += static_cast<wchar_t>(ch);
+    }
+  }
+  return wide;
+}
+
+int OpenForReading(const std::string& utf8_name) { return _wopen(Wide(utf8_name).c_str(), _O_RDONLY | _O_BINARY); }
+int CloseFile(int fd) { return _close(fd); }
+#else
+ssize_t ReadSome(int fd, char* buffer, std::size_t size) { return read(fd, buffer, size); }
+ssize_t WriteSome(int fd, const char* data, std::size_t size) { return write(fd, data, size); }
+int OpenForReading(const std::string& utf8_name) { return open(utf8_name.c_str(), O_RDONLY | O_CLOEXEC); }
+int CloseFile(int fd) { return close(fd); }
+#endif
+
+}  // namespace
+
+void PrepareStandardStreams() {
+#ifdef _WIN32
+  _setmode(kStandardInput, _O_BINARY);
+  _setmode(kStandardOutput, _O_BINARY);
+  _setmode(kStandardError, _O_BINARY);
+#else
+  std::signal(SIGPIPE, SIG_IGN);
+#endif
+}
+
+FileInput::~FileInput() {
+  if (fd_ != kStandardInput) CloseFile(fd_);
+}
+
+std::size_t FileInput::Read(char* buffer, std::size_t size, int* error) {
+  for (;;) {
+    const auto got = ReadSome(fd_, buffer, size);
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno != EINTR) {
+      *error = errno;
+      return 0;
+    }
+  }
+}
+
+int FileOutput::Write(const char* data, std::size_t size) {
+  while (size > 0) {
+    const auto put = WriteSome(fd_, data, size);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (put == 0) return EIO;  // no progress and no reason: never loop on it
+    data += put;
+    size -= static_cast<std::size_t>(put);
+  }
+  return 0;
+}
+
+std::unique_ptr<FileInput> StandardInput() { return std::make_unique<FileInput>(kStandardInput); }
+
+std::unique_ptr<FileInput> OpenInput(const std::string& utf8_name, int* error) {
+  const int fd = OpenForReading(utf8_name);
+  if (fd < 0) {
+    *error = errno;
+    return nullptr;
+  }
+  return std::make_unique<FileInput>(fd);
+}
+
+FileOutput& StandardOutput() {
+  static FileOutput output(kStandardOutput);
+  return output;
+}
+
+FileOutput& StandardError() {
+  static FileOutput output(kStandardError);
+  return output;
+}
+
+std::string ErrorText(int error) { return std::strerror(error); }
+
+}  // namespace quorbel::cli

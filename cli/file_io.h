@@ -1,0 +1,54 @@
+// quorbel-hex's files: standard input and output, a named input file, and
+// the text of an errno value.  Unbuffered: every block goes to the system
+// in one call, so a failed write is seen where it happens.
+//
+// Linux: read(2) and write(2) on file descriptors; SIGPIPE is ignored, so
+// that writing to a closed pipe fails with EPIPE and is reported.
+// Windows: the C runtime's _wopen, _read and _write in binary mode (no
+// translation of line ends), file names in UTF-16.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "cli/hex_stream.h"
+
+namespace quorbel::cli {
+
+// Standard input and output in binary mode, and SIGPIPE ignored.  Called
+// once, first.
+void PrepareStandardStreams();
+
+class FileInput : public ByteInput {
+ public:
+  explicit FileInput(int fd) : fd_(fd) {}
+  ~FileInput() override;
+  FileInput(const FileInput&) = delete;
+  FileInput& operator=(const FileInput&) = delete;
+  std::size_t Read(char* buffer, std::size_t size, int* error) override;
+
+ private:
+  int fd_;
+};
+
+class FileOutput : public ByteOutput {
+ public:
+  explicit FileOutput(int fd) : fd_(fd) {}
+  int Write(const char* data, std::size_t size) override;
+
+ private:
+  int fd_;
+};
+
+// Standard input, kept open when the FileInput ends.
+std::unique_ptr<FileInput> StandardInput();
+// The file `utf8_name` for reading, or null with `*error` set.
+std::unique_ptr<FileInput> OpenInput(const std::string& utf8_name, int* error);
+
+FileOutput& StandardOutput();
+FileOutput& StandardError();
+
+// strerror's text for `error`.  ENOSPC -> "No space left on device".
+std::string ErrorText(int error);
+
+}  // namespace quorbel::cli

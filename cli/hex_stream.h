@@ -1,0 +1,64 @@
+// The window's two commands on streams of any size: 转换 (ConvertStream)
+// and 反转 (ReverseStream), reading and writing in blocks, so that memory
+// does not grow with the input.  The listing rules are conversion/'s
+// (WriteHexListing, HexListingReader); the code page is conversion/cp936's.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace quorbel::cli {
+
+inline constexpr std::size_t kDefaultBlockSize = 256 * 1024;
+
+// Where a command reads its input.
+class ByteInput {
+ public:
+  virtual ~ByteInput() = default;
+  // Reads up to `size` bytes (size > 0) into `buffer` and returns how many:
+  // fewer than asked is fine, 0 means the end.  On a failure returns 0 and
+  // sets `*error` to the errno value.
+  virtual std::size_t Read(char* buffer, std::size_t size, int* error) = 0;
+};
+
+// Where a command writes its output.
+class ByteOutput {
+ public:
+  virtual ~ByteOutput() = default;
+  // Writes all `size` bytes; returns 0, or the errno value of a failure.
+  virtual int Write(const char* data, std::size_t size) = 0;
+};
+
+struct StreamOptions {
+  bool raw = false;        // code page 936 bytes, not UTF-8
+  bool line_feed = true;   // a line feed after the listing
+  std::size_t block_size = kDefaultBlockSize;  // bytes read at a time, at least 1
+};
+
+// How a command ended.
+struct Outcome {
+  enum class Kind { kDone, kBadInput, kReadFailed, kWriteFailed };
+  Kind kind = Kind::kDone;
+  std::string detail;  // kBadInput: what is wrong and where
+  int error = 0;       // kReadFailed, kWriteFailed: the errno value
+};
+
+// 转换: writes the listing of the text, then a line feed unless
+// options.line_feed is false.  UTF-8 text becomes code page 936 as a paste
+// into the text box turns it (conversion/utf8_cp936.h); invalid UTF-8 is
+// bad input ("invalid UTF-8 at byte offset 3"), after the listing of what
+// came before it.  Raw text is listed byte for byte, a zero byte too.
+// "中\n" -> "D6 D0 0D 0A \n"; raw "ab" -> "61 62 \n".
+Outcome ConvertStream(ByteInput& input, ByteOutput& output, const StreamOptions& options);
+
+// 反转: writes the text of a listing (conversion/hex_listing.h), up to its
+// first zero byte, after which nothing more is read.  The text is written
+// as UTF-8, CR LF as LF; a byte that is no text in code page 936 is bad
+// input, named with the offset in the listing of the piece that made it
+// ("byte 0xFF at listing offset 6 is not text in code page 936 ..."), after
+// the text that came before it.  Raw, the bytes are written as they are.
+// "D6 D0 0D 0A \n" -> "中\n"; "41 00 42" -> "A".
+Outcome ReverseStream(ByteInput& input, ByteOutput& output, const StreamOptions& options);
+
+}  // namespace quorbel::cli

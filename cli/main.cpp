@@ -13,10 +13,7 @@
 #include "cli/file_io.h"
 #include "cli/hex_stream.h"
 #include "cli/options.h"
-
-#ifndef QUORBEL_VERSION
-#error "QUORBEL_VERSION is set by the build"
-#endif
+#include "quorbel_version.h"
 
 namespace quorbel::cli {
 namespace {

@@ -87,6 +87,13 @@ char* WriteHexListing(TextView bytes, char* out) {
   if (bytes.empty()) return out;
   const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data());
   const auto* const last = p + bytes.size() - 1;
+  for (; last - p > 4; p += 4) {  // four at a time, the last piece left over
+    std::memcpy(out, kPieces[p[0]].data(), 4);
+    std::memcpy(out + 3, kPieces[p[1]].data(), 4);
+    std::memcpy(out + 6, kPieces[p[2]].data(), 4);
+    std::memcpy(out + 9, kPieces[p[3]].data(), 4);
+    out += 12;
+  }
   for (; p < last; ++p) {
     std::memcpy(out, kPieces[*p].data(), 4);
     out += 3;

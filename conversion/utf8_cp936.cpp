@@ -22,6 +22,19 @@ bool EightPrintableAscii(const std::uint8_t* p) {
 
 bool IsPrintableAscii(std::uint8_t byte) { return static_cast<std::uint8_t>(byte - 0x20) < 0x60; }
 
+// Copies the run of printable ASCII that starts at `p`, bytes that are the
+// same in both encodings, eight at a time where it can; returns the end of
+// the output.
+char* CopyPrintableAsciiRun(const std::uint8_t*& p, const std::uint8_t* end, char* o) {
+  while (end - p >= 8 && EightPrintableAscii(p)) {
+    std::memcpy(o, p, 8);
+    o += 8;
+    p += 8;
+  }
+  while (p < end && IsPrintableAscii(*p)) *o++ = static_cast<char>(*p++);
+  return o;
+}
+
 // What the first byte of a UTF-8 sequence allows: its length (0: the byte
 // begins no sequence), the range of the second byte, and the bits it
 // gives to the value.  The ranges are those of well-formed UTF-8, which
@@ -134,13 +147,8 @@ std::size_t Utf8ToCp936::Convert(std::string_view part, char* out) {
   const bool go_on = ok_ && held_size_ == 0;
   while (go_on && p < end) {
     const std::uint8_t byte = *p;
-    if (IsPrintableAscii(byte)) {  // a run of bytes that are themselves
-      while (end - p >= 8 && EightPrintableAscii(p)) {
-        std::memcpy(o, p, 8);
-        o += 8;
-        p += 8;
-      }
-      while (p < end && IsPrintableAscii(*p)) *o++ = static_cast<char>(*p++);
+    if (IsPrintableAscii(byte)) {
+      o = CopyPrintableAsciiRun(p, end, o);
       after_cr = false;
       continue;
     }
@@ -220,13 +228,8 @@ std::size_t Cp936ToUtf8::Convert(std::string_view part, char* out) {
   // reading of ok_ after every byte written.
   while (ok_ && p < end) {
     const std::uint8_t byte = *p;
-    if (IsPrintableAscii(byte)) {  // a run of bytes that are themselves
-      while (end - p >= 8 && EightPrintableAscii(p)) {
-        std::memcpy(o, p, 8);
-        o += 8;
-        p += 8;
-      }
-      while (p < end && IsPrintableAscii(*p)) *o++ = static_cast<char>(*p++);
+    if (IsPrintableAscii(byte)) {
+      o = CopyPrintableAsciiRun(p, end, o);
       continue;
     }
     if (byte >= 0x80) {

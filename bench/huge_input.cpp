@@ -39,7 +39,7 @@
 
 #include "bench/sample_text.h"
 #include "platform/qt/controls.h"
-#include "platform/qt/cp936.h"
+#include "platform/qt/view_text.h"
 #include "platform/qt/edit_box.h"
 #include "platform/qt/window.h"
 #include "shell/box_ops.h"
@@ -184,8 +184,8 @@ int Floor(bool text, bool listing, std::size_t fold) {
   QString shown_text, shown_listing;
   {
     const std::string sample = SampleText(g_mib * kMiB);
-    if (text) shown_text = qt::BytesToView(sample);
-    if (listing) shown_listing = qt::BytesToView(ListingOf(sample, fold));
+    if (text) shown_text = qt::ViewOf(sample);
+    if (listing) shown_listing = qt::ViewOf(ListingOf(sample, fold));
   }
   double ms = 0;
   if (text) ms += MsUntilPainted(text_edit, [&] { text_edit->setPlainText(shown_text); }, [] { return true; });

@@ -17,7 +17,7 @@
 #include "bench/sample_text.h"
 #include "conversion/commands.h"
 #include "platform/qt/controls.h"
-#include "platform/qt/cp936.h"
+#include "platform/qt/view_text.h"
 #include "platform/qt/edit_box.h"
 #include "platform/qt/window.h"
 #include "shell/box_ops.h"
@@ -124,7 +124,7 @@ Row Measure(bool convert, std::size_t size, int repetitions) {
     for (unsigned char byte : text) hex += {kDigits[byte >> 4], kDigits[byte & 0xF], ' '};
     return hex;
   }();
-  const QString floor_text = convert ? QString::fromLatin1(listing) : qt::BytesToView(text);
+  const QString floor_text = convert ? QString::fromLatin1(listing) : qt::ViewOf(text);
   qt::EditBox* const text_box = qt::FindEditBox(Unit::编辑框1);
   qt::EditBox* const hex_box = qt::FindEditBox(Unit::编辑框2);
   qt::EditBox* const target = convert ? hex_box : text_box;

@@ -56,8 +56,8 @@ struct ViewChar {
 
 // The view character that starts at `bytes[i]` (i < bytes.size()).
 // Decoding is greedy from the left: a lead byte takes the next byte when the
-// two form a character (that decodes back to them), and CR takes a
-// following LF.
+// two form a character that encodes back to them, and CR takes a following
+// LF.
 ViewChar DecodeAt(std::string_view bytes, std::size_t i);
 
 // Writes the view of `bytes` to `out`, which has room for bytes.size()

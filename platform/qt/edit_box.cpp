@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "conversion/heap.h"
-#include "platform/qt/cp936.h"
+#include "platform/qt/view_text.h"
 
 namespace quorbel::qt {
 namespace {
@@ -192,7 +192,7 @@ void EditBox::insertFromMimeData(const QMimeData* source) {
     const std::size_t anchor = SelectionAnchor();
     const std::size_t caret = Caret();
     std::optional<std::size_t> last_line;
-    if (!HasRoomFor(std::min(anchor, caret), std::max(anchor, caret), ViewToBytes(source->text()), &last_line)) {
+    if (!HasRoomFor(std::min(anchor, caret), std::max(anchor, caret), BytesOf(source->text()), &last_line)) {
       QApplication::beep();
       return;
     }
@@ -257,7 +257,7 @@ bool EditBox::viewportEvent(QEvent* event) {
 }
 
 void EditBox::RebuildView() {
-  setPlainText(BytesToView(bytes_));  // also empties the undo history
+  setPlainText(ViewOf(bytes_));  // also empties the undo history
   view_units_ = ViewLength();
   anchor_ = {};
 }
@@ -273,7 +273,7 @@ void EditBox::AppendToView() {
   cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
   // Appends cannot be undone; switching the history off also empties it.
   document()->setUndoRedoEnabled(false);
-  cursor.insertText(BytesToView(TextView(bytes_).substr(from.byte)));
+  cursor.insertText(ViewOf(TextView(bytes_).substr(from.byte)));
   document()->setUndoRedoEnabled(true);
   view_units_ = ViewLength();
   anchor_ = from;
@@ -314,7 +314,7 @@ EditBox::Boundary EditBox::WalkToPos(int pos, Boundary* previous) const {
   const TextView bytes(bytes_);
   while (at.pos < pos && at.byte < bytes.size()) {
     before = at;
-    at.byte += DecodeAt(bytes, at.byte).bytes;
+    at.byte += cp936::DecodeAt(bytes, at.byte).bytes;
     ++at.pos;
   }
   if (previous != nullptr) *previous = before;
@@ -325,7 +325,7 @@ EditBox::Boundary EditBox::WalkToByte(std::size_t byte) const {
   Boundary at = StartForByte(byte);
   const TextView bytes(bytes_);
   while (at.byte < bytes.size()) {
-    const std::size_t next = at.byte + DecodeAt(bytes, at.byte).bytes;
+    const std::size_t next = at.byte + cp936::DecodeAt(bytes, at.byte).bytes;
     if (next > byte) break;
     at.byte = next;
     ++at.pos;
@@ -356,10 +356,10 @@ void EditBox::OnContentsChange(int pos, int removed, int added) {
   const Boundary start = WalkToPos(pos, &previous);
   Boundary stop = start;
   while (stop.pos < pos + removed && stop.byte < bytes_.size()) {
-    stop.byte += DecodeAt(bytes_, stop.byte).bytes;
+    stop.byte += cp936::DecodeAt(bytes_, stop.byte).bytes;
     ++stop.pos;
   }
-  const Text inserted = ViewToBytes(ViewText(document(), pos, pos + added));
+  const Text inserted = BytesOf(ViewText(document(), pos, pos + added));
   bytes_.replace(start.byte, stop.byte - start.byte, inserted);
   last_line_known_ = false;
   view_units_ = new_units;
@@ -381,18 +381,18 @@ void EditBox::OnContentsChange(int pos, int removed, int added) {
   int caret_offset = -1;
   while (true) {
     if (fresh_end < inserted_end) {
-      const ViewChar vc = DecodeAt(bytes, fresh_end);
+      const cp936::ViewChar vc = cp936::DecodeAt(bytes, fresh_end);
       fresh.append(QChar(vc.ch));
       fresh_end += vc.bytes;
       continue;
     }
     if (caret_offset < 0) caret_offset = static_cast<int>(fresh.size());
     while (old_end < fresh_end) {
-      old_end += DecodeAt(bytes, old_end).bytes;
+      old_end += cp936::DecodeAt(bytes, old_end).bytes;
       ++old_units_after;
     }
     if (old_end == fresh_end) break;
-    const ViewChar vc = DecodeAt(bytes, fresh_end);
+    const cp936::ViewChar vc = cp936::DecodeAt(bytes, fresh_end);
     fresh.append(QChar(vc.ch));
     fresh_end += vc.bytes;
   }
@@ -420,9 +420,9 @@ void EditBox::RereadAllFromView() {
   // of date: take the bytes from what the view shows, which maps back without
   // loss, and show them anew.
   const QString shown = toPlainText();
-  bytes_ = ViewToBytes(shown);
+  bytes_ = BytesOf(shown);
   last_line_known_ = false;
-  const QString fresh = BytesToView(bytes_);
+  const QString fresh = ViewOf(bytes_);
   anchor_ = {};
   pending_ = Pending::kNone;
   if (fresh != shown) {

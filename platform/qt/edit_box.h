@@ -7,7 +7,7 @@
 // returns to the event loop (or before the widget handles any event), so a
 // handler that appends a million pieces lays the text out once.
 //
-// The view is lossless (platform/qt/cp936.h): every byte string set into a
+// The view is lossless (conversion/cp936.h): every byte string set into a
 // box reads back byte for byte, and survives the user's edits elsewhere in
 // the box.  What the user types or pastes is turned into bytes as it arrives:
 // Enter gives CR LF, a character outside the code page gives "?".

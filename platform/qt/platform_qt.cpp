@@ -2,7 +2,7 @@
 //
 // Provides:
 //   - the edit-control primitives, over EditBox: bytes in code page 936,
-//     lossless (edit_box.h, cp936.h);
+//     lossless (edit_box.h, view_text.h over conversion/cp936.h);
 //   - message boxes with the Win32 style's icon, buttons and modality;
 //   - the process: thread id, program folder, current directory, exit;
 //   - the window, its controls, the message loop and the keyboard rule
@@ -25,7 +25,7 @@
 
 #include "platform/platform.h"
 #include "platform/qt/controls.h"
-#include "platform/qt/cp936.h"
+#include "platform/qt/view_text.h"
 #include "platform/qt/edit_box.h"
 
 namespace quorbel {
@@ -126,7 +126,7 @@ void EditReplaceSelection(Unit box, TextView text) {
 
 std::int32_t ShowMessageBox(TextView text, TextView caption, std::uint32_t style) {
   // A box without owner: it has its own taskbar entry and no parent widget.
-  QMessageBox box(qt::IconOf(style), qt::BytesToView(caption), qt::BytesToView(text));
+  QMessageBox box(qt::IconOf(style), qt::ViewOf(caption), qt::ViewOf(text));
   box.setTextFormat(Qt::PlainText);
   std::vector<std::pair<QAbstractButton*, std::int32_t>> ids;
   for (const qt::BoxButton& button : qt::ButtonsOf(style & kMbTypeMask)) {

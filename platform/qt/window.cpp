@@ -10,7 +10,7 @@
 
 #include "platform/platform.h"
 #include "platform/qt/controls.h"
-#include "platform/qt/cp936.h"
+#include "platform/qt/view_text.h"
 #include "platform/qt/edit_box.h"
 #include "shell/runtime.h"
 
@@ -113,7 +113,7 @@ bool CreateMainWindow(const UnitDescription& window, Point place) {
                                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                                           Qt::WindowCloseButtonHint);
   widget->setAttribute(Qt::WA_DeleteOnClose);
-  widget->setWindowTitle(qt::BytesToView(window.caption));
+  widget->setWindowTitle(qt::ViewOf(window.caption));
   widget->setWindowIcon(qt::ProgramIcon());
   widget->setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
   widget->setFixedSize(qt::kClientWidth, qt::kClientHeight);  // not resizable
@@ -133,7 +133,7 @@ bool CreateControl(const UnitDescription& control) {
   QWidget* main_window = qt::MainWindow();
   if (main_window == nullptr) return false;
   QWidget* widget = nullptr;
-  const QString caption = qt::BytesToView(control.caption);
+  const QString caption = qt::ViewOf(control.caption);
   switch (control.kind) {
     case Kind::EditBox: {
       auto* box = new qt::EditBox(main_window);

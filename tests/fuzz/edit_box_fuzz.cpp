@@ -26,17 +26,17 @@
 #include <string>
 
 #include "fuzz/fuzz_check.h"
-#include "platform/qt/cp936.h"
 #include "platform/qt/edit_box.h"
+#include "platform/qt/view_text.h"
 
 namespace {
 
 using quorbel::fuzz::CheckBytes;
 using quorbel::fuzz::Fail;
 using quorbel::fuzz::HexDump;
-using quorbel::qt::BytesToView;
+using quorbel::qt::BytesOf;
 using quorbel::qt::EditBox;
-using quorbel::qt::ViewToBytes;
+using quorbel::qt::ViewOf;
 
 EditBox* g_box = nullptr;
 
@@ -73,7 +73,7 @@ QString ConsumeTyped(FuzzedDataProvider& provider) {
 // does not join it, as it joins an LF).
 std::string BytesOfTyped(QString typed) {
   typed.replace(QChar(u'\uFDD0'), QChar::ParagraphSeparator).replace(QChar(u'\uFDD1'), QChar::ParagraphSeparator);
-  return std::string(ViewToBytes(typed));
+  return std::string(BytesOf(typed));
 }
 
 std::string Cut(const std::string& bytes) { return bytes.substr(0, bytes.find('\0')); }
@@ -86,7 +86,7 @@ void CheckBox(const char* step, const std::string& expected, bool settle, const 
   if (!settle) return;
   QApplication::processEvents();
   if (!g_box->ViewIsCurrent()) Fail("the view is current once the event loop has run");
-  if (g_box->toPlainText() != BytesToView(expected)) {
+  if (g_box->toPlainText() != ViewOf(expected)) {
     Fail("the view shows exactly the bytes", "  after: " + std::string(step) + "\n  bytes: " +
                                                  HexDump(expected) + "\n  input: " + HexDump(input));
   }
@@ -94,7 +94,7 @@ void CheckBox(const char* step, const std::string& expected, bool settle, const 
 
 // The bytes of the first `pos` characters of a current view.
 std::size_t ByteOffset(const QString& view, int pos) {
-  return ViewToBytes(QStringView(view).first(pos)).size();
+  return BytesOf(QStringView(view).first(pos)).size();
 }
 
 }  // namespace

@@ -44,7 +44,7 @@
 #include <thread>
 
 #include "listing_rules.h"
-#include "platform/qt/cp936.h"
+#include "platform/qt/view_text.h"
 #include "url_recorder.h"
 #include "window_fixture.h"
 
@@ -144,7 +144,7 @@ class RandomUser {
       ASSERT_EQ(Hexed(ReadBoxText(unit)), Hexed(*expected))
           << (unit == Unit::编辑框1 ? "the text box" : "the Hex box") << " holds other bytes";
       ASSERT_TRUE(box->ViewIsCurrent());
-      ASSERT_EQ(box->toPlainText(), qt::BytesToView(*expected)) << "the box shows other bytes";
+      ASSERT_EQ(box->toPlainText(), qt::ViewOf(*expected)) << "the box shows other bytes";
     }
     ASSERT_EQ(testing::WindowTest::Focused(), std::optional<Unit>(focus_)) << "the focus is elsewhere";
     ASSERT_EQ(static_cast<int>(watcher_.boxes().size()), warnings_) << "a warning opened, or did not";

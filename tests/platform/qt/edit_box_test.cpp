@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "conversion/heap.h"
-#include "platform/qt/cp936.h"
+#include "platform/qt/view_text.h"
 #include "qt_support.h"
 
 namespace quorbel::qt {
@@ -37,7 +37,7 @@ class EditBoxTest : public ::testing::Test {
     ProcessEvents();
     EXPECT_TRUE(box_.ViewIsCurrent());
     const std::string bytes = Str(box_.GetText());
-    EXPECT_EQ(box_.toPlainText(), BytesToView(bytes)) << "the view shows other bytes";
+    EXPECT_EQ(box_.toPlainText(), ViewOf(bytes)) << "the view shows other bytes";
     return bytes;
   }
 
@@ -104,7 +104,7 @@ TEST_F(EditBoxTest, EveryOneAndTwoByteStringSurvivesTypingAtItsEnd) {
       QTest::keyClick(&box_, Qt::Key_End, Qt::ControlModifier);
       QTest::keyClick(&box_, Qt::Key_A);
       ASSERT_EQ(Str(box_.GetText()), bytes + "a") << a << " " << b;
-      ASSERT_EQ(box_.toPlainText(), BytesToView(bytes + "a")) << a << " " << b;
+      ASSERT_EQ(box_.toPlainText(), ViewOf(bytes + "a")) << a << " " << b;
     }
   }
 }
@@ -157,7 +157,7 @@ TEST_F(EditBoxTest, RandomEditsChangeOnlyTheEditedCharacters) {
     for (int edit = 0; edit < 5; ++edit) {
       std::vector<std::string> chars;  // the bytes of each character of the view
       for (std::size_t i = 0; i < bytes.size();) {
-        const std::size_t n = DecodeAt(bytes, i).bytes;
+        const std::size_t n = cp936::DecodeAt(bytes, i).bytes;
         chars.push_back(bytes.substr(i, n));
         i += n;
       }

@@ -41,10 +41,14 @@ TEST_F(SkinTest, IsOnBeforeTheWindowIsFirstShown) {
 TEST_F(SkinTest, TakesOverEveryControlButNotTheWindow) {
   for (HWND control : Controls()) {
     EXPECT_TRUE(win32::IsSkinned(control));
-    EXPECT_EQ(GetWindowLongPtrA(control, GWLP_WNDPROC),
+    EXPECT_EQ(GetWindowLongPtrW(control, GWLP_WNDPROC),
               reinterpret_cast<LONG_PTR>(win32::SkinProcedure()));
+    // Subclassed with the A function, a control would take its text through
+    // the system's ANSI code page.
+    EXPECT_TRUE(IsWindowUnicode(control));
   }
   EXPECT_FALSE(win32::IsSkinned(Window()));
+  EXPECT_TRUE(IsWindowUnicode(Window()));
   EXPECT_TRUE(win32::SkinHookInstalled());
 }
 
@@ -72,9 +76,10 @@ TEST_F(SkinTest, SwitchesSchemesAndOff) {
   EXPECT_NE(platform::SetSkinStyle(0), 0) << "a skin was on and has been removed";
   for (HWND control : Controls()) {
     EXPECT_FALSE(win32::IsSkinned(control));
-    EXPECT_NE(GetWindowLongPtrA(control, GWLP_WNDPROC),
+    EXPECT_NE(GetWindowLongPtrW(control, GWLP_WNDPROC),
               reinterpret_cast<LONG_PTR>(win32::SkinProcedure()))
         << "the control's own procedure is back";
+    EXPECT_TRUE(IsWindowUnicode(control));
   }
   EXPECT_FALSE(win32::SkinHookInstalled());
   EXPECT_NE(Edge(Unit::编辑框1, 0), RGB(198, 197, 215));

@@ -49,8 +49,10 @@ class Tables {
         if (ch != 0 && encode_[ch] == 0) encode_[ch] = static_cast<std::uint16_t>(lead << 8 | trail);
       }
     }
-    // Where two codes decode to one character, the code Windows writes.
+    // Where two codes decode to one character, the code Windows writes; and
+    // what Windows writes without reading it back (U+F8F5 as the byte 0xFF).
     for (const SharedCharacter& shared : kSharedTable) encode_[shared.ch] = shared.written;
+    for (const WrittenOnlyCharacter& one_way : kWrittenOnlyTable) encode_[one_way.ch] = one_way.code;
 
     // The view keeps a character only where it maps back to the same bytes:
     // the other code of a shared character, and any character that a
@@ -93,7 +95,9 @@ bool AllPrintableAscii(std::uint64_t block) {
 ViewChar DecodeWith(const Tables& tables, const std::uint8_t* bytes, std::size_t size, std::size_t i) {
   const std::uint8_t b = bytes[i];
   if (b < 0x80) {
-    if (b == '\r') return i + 1 < size && bytes[i + 1] == '\n' ? ViewChar{2, u'\n'} : ViewChar{1, kLoneCrStandIn};
+    if (b == '\r') {
+      return i + 1 < size && bytes[i + 1] == '\n' ? ViewChar{2, u'\n'} : ViewChar{1, kLoneCrStandIn};
+    }
     if (b == '\n') return {1, kLoneLfStandIn};
     return {1, b};
   }
@@ -125,22 +129,32 @@ std::size_t BytesToView(std::string_view bytes, char16_t* out) {
   char16_t* const first = out;
   std::size_t i = 0;
   while (i < size) {
-    // Listings and most texts are long runs of printable ASCII: eight at a
-    // time, widened in a loop the compiler vectorises.
-    std::uint64_t block;
-    if (size - i >= 8 && (std::memcpy(&block, in + i, 8), AllPrintableAscii(block))) {
-      for (int k = 0; k < 8; ++k) out[k] = in[i + k];
-      out += 8;
-      i += 8;
-      continue;
+    const std::uint8_t b = in[i];
+    if (IsPrintableAscii(b)) {
+      *out++ = b;
+      ++i;
+      // Listings and most texts are long runs of printable ASCII: eight
+      // bytes at a time, widened in a loop the compiler vectorises.
+      std::uint64_t block;
+      while (size - i >= 8 && (std::memcpy(&block, in + i, 8), AllPrintableAscii(block))) {
+        for (int k = 0; k < 8; ++k) out[k] = in[i + k];
+        out += 8;
+        i += 8;
+      }
+    } else if (b >= 0x80) {
+      const char16_t ch = i + 1 < size ? tables.ViewPair(b, in[i + 1]) : 0;
+      if (ch != 0) {
+        *out++ = ch;
+        i += 2;
+      } else {
+        *out++ = tables.ViewSingle(b);
+        ++i;
+      }
+    } else {
+      const ViewChar vc = DecodeWith(tables, in, size, i);
+      *out++ = vc.ch;
+      i += vc.bytes;
     }
-    if (IsPrintableAscii(in[i])) {
-      *out++ = in[i++];
-      continue;
-    }
-    const ViewChar vc = DecodeWith(tables, in, size, i);
-    *out++ = vc.ch;
-    i += vc.bytes;
   }
   return static_cast<std::size_t>(out - first);
 }

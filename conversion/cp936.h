@@ -1,6 +1,7 @@
 // Code page 936 both ways, with one table for every platform: Windows' own
-// (MultiByteToWideChar(936)), kept in the source (cp936_table.inc), so that
-// the Linux boxes, the Windows boxes and quorbel-hex agree on every code.
+// (MultiByteToWideChar(936, MB_ERR_INVALID_CHARS) and WideCharToMultiByte),
+// kept in the source (cp936_table.inc), so that the Linux boxes, the Windows
+// boxes and quorbel-hex agree on every code.
 //
 // Two layers:
 //   - the code page itself: the character of a byte or a two-byte code, and
@@ -13,6 +14,9 @@
 //       a lone LF             U+240A SYMBOL FOR LINE FEED
 //       a byte 0x80-0xFF that U+F700 + the byte, a private-use character
 //       begins no character
+//     A two-byte code begins a character of the view only when that
+//     character encodes back to it: of two codes that decode to one
+//     character, the one Windows does not write shows as stand-ins.
 //     None of the stand-ins is a character of the code page, so
 //     ViewToBytes(BytesToView(b)) == b for every byte string b without a
 //     zero byte.
@@ -39,10 +43,12 @@ char16_t DecodeSingle(std::uint8_t byte);
 // The character of a two-byte code (lead 0x81-0xFE), or 0.
 // DecodePair(0xD6, 0xD0) -> u'中'.
 char16_t DecodePair(std::uint8_t lead, std::uint8_t trail);
-// The code of a character: 0 when the code page has none (a NUL, a
-// surrogate, a character outside the code page), a value below 0x100 for one
-// byte, else lead << 8 | trail.  Encode(u'中') -> 0xD6D0.  A character that
-// two codes decode to encodes to the one Windows gives it.
+// The code of a character, as WideCharToMultiByte(936) writes it without
+// best fit: 0 when the code page has none (a NUL, a surrogate, a character
+// outside the code page), a value below 0x100 for one byte, else
+// lead << 8 | trail.  Encode(u'中') -> 0xD6D0.  A character that two codes
+// decode to encodes to the one Windows gives it.  Windows writes U+F8F5 as
+// the byte 0xFF, which decodes to nothing alone: Encode does the same.
 std::uint16_t Encode(char16_t ch);
 
 // The lossless view of a box's bytes.

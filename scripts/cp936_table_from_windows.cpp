@@ -1,20 +1,25 @@
 // Writes conversion/cp936_table.inc to standard output: code page 936 as
-// this Windows decodes it.  Built and run by scripts/generate-cp936-table.
+// this Windows converts it.  Built and run by scripts/generate-cp936-table.
 //
-// Every byte and every two-byte sequence goes through
+// Decoding: every byte and every two-byte sequence goes through
 // MultiByteToWideChar(936, MB_ERR_INVALID_CHARS); a sequence that gives
-// exactly one UTF-16 unit is a character.  Each character then goes back
-// through WideCharToMultiByte(936), which names the code Windows writes for
-// a character that two codes decode to.  Anything that does not fit the
-// table's shape (a pair outside lead 0x81-0xFE, trail 0x40-0xFE; a code
-// written for a character that does not decode back to it) stops the
-// program with exit code 1, so a table that reaches the source is complete.
+// exactly one UTF-16 unit is a character.
+// Encoding: every character of the BMP goes through
+// WideCharToMultiByte(936, WC_NO_BEST_FIT_CHARS).  Mostly it writes the
+// code that decodes to the character; the exceptions are listed: the code
+// Windows writes for a character that two codes decode to, and codes Windows
+// writes but does not read back.
+// Anything that does not fit the table's shape (a two-byte character outside
+// lead 0x81-0xFE, trail 0x40-0xFE; a character that decodes but cannot be
+// written) stops the program with exit code 1, so a table that reaches the
+// source is complete.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -32,18 +37,21 @@ char16_t Decode(const char* bytes, int size) {
   return n == 1 ? static_cast<char16_t>(out[0]) : 0;
 }
 
-// The code WideCharToMultiByte writes for `ch`: one byte, or lead << 8 | trail.
+// The code WideCharToMultiByte writes for `ch` (one byte, or lead << 8 |
+// trail), or -1 when it has none and writes the default character.
 int Encode(char16_t ch) {
   const wchar_t in = static_cast<wchar_t>(ch);
   char out[4];
-  const int n = WideCharToMultiByte(kCodePage, 0, &in, 1, out, 4, nullptr, nullptr);
+  BOOL used_default = FALSE;
+  const int n = WideCharToMultiByte(kCodePage, WC_NO_BEST_FIT_CHARS, &in, 1, out, 4, nullptr, &used_default);
+  if (used_default) return -1;
   if (n == 1) return static_cast<unsigned char>(out[0]);
   if (n == 2) return static_cast<unsigned char>(out[0]) << 8 | static_cast<unsigned char>(out[1]);
   return -1;
 }
 
-[[noreturn]] void Fail(const char* what, int code) {
-  std::fprintf(stderr, "cp936_table_from_windows: %s: %X\n", what, code);
+[[noreturn]] void Fail(const char* what, int value) {
+  std::fprintf(stderr, "cp936_table_from_windows: %s: %X\n", what, value);
   std::exit(1);
 }
 
@@ -71,13 +79,14 @@ void PrintRow(const char16_t* values, int count, int first_code) {
 int main() {
   _setmode(_fileno(stdout), _O_BINARY);  // LF line ends, as the rest of the source
 
+  // The decoding tables, and every code with the character it decodes to.
   char16_t singles[256] = {};
-  for (int b = 0; b < 256; ++b) {
-    const char byte = static_cast<char>(b);
-    singles[b] = Decode(&byte, 1);
-  }
-
   std::vector<char16_t> pairs(static_cast<std::size_t>(kLastLead - kFirstLead + 1) * kTrails);
+  std::vector<char16_t> decoded(0x10000);  // by code: the byte, or lead << 8 | trail
+  for (int b = 1; b < 256; ++b) {
+    const char byte = static_cast<char>(b);
+    singles[b] = decoded[b] = Decode(&byte, 1);
+  }
   for (int lead = 0; lead < 256; ++lead) {
     for (int trail = 0; trail < 256; ++trail) {
       const char bytes[2] = {static_cast<char>(lead), static_cast<char>(trail)};
@@ -87,45 +96,31 @@ int main() {
         Fail("a two-byte character outside the table's shape", lead << 8 | trail);
       }
       pairs[static_cast<std::size_t>(lead - kFirstLead) * kTrails + (trail - kFirstTrail)] = ch;
+      decoded[static_cast<std::size_t>(lead << 8 | trail)] = ch;
     }
   }
 
-  // Every code, in order, with the character it decodes to.
-  struct Entry {
-    int code;
-    char16_t ch;
-  };
-  std::vector<Entry> entries;
-  for (int b = 1; b < 256; ++b) {
-    if (singles[b] != 0) entries.push_back({b, singles[b]});
+  // What Windows writes for each character, against the decoding tables.
+  std::vector<int> written(0x10000, -1);
+  for (int c = 1; c < 0x10000; ++c) {
+    if (c < 0xD800 || c > 0xDFFF) written[c] = Encode(static_cast<char16_t>(c));
   }
-  for (int lead = kFirstLead; lead <= kLastLead; ++lead) {
-    for (int trail = kFirstTrail; trail <= kLastTrail; ++trail) {
-      const char16_t ch = pairs[static_cast<std::size_t>(lead - kFirstLead) * kTrails + (trail - kFirstTrail)];
-      if (ch != 0) entries.push_back({lead << 8 | trail, ch});
-    }
-  }
-
-  // The code Windows writes for each character must decode back to it; where
-  // it is not the only code that does, the others are listed.
   struct Shared {
-    char16_t ch;
-    int written;
-    int other;
+    int ch, written, other;
+  };
+  struct WrittenOnly {
+    int ch, code;
   };
   std::vector<Shared> shared;
-  for (const Entry& e : entries) {
-    const int written = Encode(e.ch);
-    const char16_t back = written < 0 ? 0
-                          : written < 0x100
-                              ? singles[written]
-                              : (written >> 8) < kFirstLead || (written & 0xFF) < kFirstTrail ||
-                                        (written & 0xFF) > kLastTrail
-                                    ? 0
-                                    : pairs[static_cast<std::size_t>((written >> 8) - kFirstLead) * kTrails +
-                                            ((written & 0xFF) - kFirstTrail)];
-    if (back != e.ch) Fail("WideCharToMultiByte writes a code that decodes to another character", e.ch);
-    if (written != e.code) shared.push_back({e.ch, written, e.code});
+  std::vector<WrittenOnly> written_only;
+  for (int code = 1; code < 0x10000; ++code) {
+    const char16_t ch = decoded[code];
+    if (ch == 0) continue;
+    if (written[ch] < 0) Fail("a character that decodes but cannot be written", ch);
+    if (written[ch] != code) shared.push_back({ch, written[ch], code});
+  }
+  for (int c = 1; c < 0x10000; ++c) {
+    if (written[c] >= 0 && decoded[written[c]] != c) written_only.push_back({c, written[c]});
   }
 
   int single_count = 0, pair_count = 0;
@@ -133,20 +128,24 @@ int main() {
   for (char16_t ch : pairs) pair_count += ch != 0;
 
   std::printf(
-      "// Code page 936 as Windows decodes it: MultiByteToWideChar(936,\n"
+      "// Code page 936 as Windows converts it: MultiByteToWideChar(936,\n"
       "// MB_ERR_INVALID_CHARS) of every byte and every two-byte sequence, and\n"
-      "// WideCharToMultiByte(936) of each character that two codes decode to.\n"
-      "// Made by `scripts/generate-cp936-table` (here under %s); do not edit,\n"
-      "// run it again.  %d bytes and %d two-byte codes decode to a character.\n"
-      "// Included by conversion/cp936.cpp, inside its namespace.\n"
+      "// WideCharToMultiByte(936, WC_NO_BEST_FIT_CHARS) of every character of the\n"
+      "// BMP.  Made by `scripts/generate-cp936-table` (here under %s); do not\n"
+      "// edit, run it again.  %d bytes and %d two-byte codes decode to a\n"
+      "// character.  Included by conversion/cp936.cpp, inside its namespace.\n"
       "//\n"
       "// kSingleTable[byte]: the character of the byte alone, 0 for none (and for\n"
       "//   the NUL byte).\n"
       "// kPairTable[(lead - 0x%02X) * %d + trail - 0x%02X]: the character of the\n"
       "//   two-byte code lead, trail (lead 0x%02X-0x%02X, trail 0x%02X-0x%02X), 0 for none.\n"
       "//   No other two-byte sequence decodes to one character.\n"
-      "// kSharedTable: each character that two codes decode to, the code\n"
-      "//   WideCharToMultiByte writes for it, and the other code.\n"
+      "// Windows writes each of these characters as the code that decodes to it,\n"
+      "// and writes no other character, except:\n"
+      "// kSharedTable: each character that two codes decode to, the code Windows\n"
+      "//   writes for it, and the other code;\n"
+      "// kWrittenOnlyTable: characters that Windows writes as a code that does\n"
+      "//   not decode back to them.\n"
       "\n"
       "inline constexpr int kFirstLead = 0x%02X, kLastLead = 0x%02X;\n"
       "inline constexpr int kFirstTrail = 0x%02X, kLastTrail = 0x%02X;\n"
@@ -158,7 +157,8 @@ int main() {
   std::printf(
       "};\n"
       "\n"
-      "inline constexpr char16_t kPairTable[(kLastLead - kFirstLead + 1) * (kLastTrail - kFirstTrail + 1)] = {\n");
+      "inline constexpr char16_t\n"
+      "    kPairTable[(kLastLead - kFirstLead + 1) * (kLastTrail - kFirstTrail + 1)] = {\n");
   for (int lead = kFirstLead; lead <= kLastLead; ++lead) {
     const char16_t* row = pairs.data() + static_cast<std::size_t>(lead - kFirstLead) * kTrails;
     for (int t = 0; t < kTrails; t += 16) {
@@ -170,18 +170,27 @@ int main() {
       "\n"
       "struct SharedCharacter {\n"
       "  char16_t ch;\n"
-      "  std::uint16_t written;  // the code WideCharToMultiByte gives\n"
+      "  std::uint16_t written;  // the code Windows writes\n"
       "  std::uint16_t other;    // the other code that decodes to ch\n"
       "};\n"
       "inline constexpr std::array<SharedCharacter, %zu> kSharedTable = {{\n",
       shared.size());
-  for (const Shared& s : shared) {
-    std::printf("    {0x%04X, 0x%04X, 0x%04X},\n", static_cast<unsigned>(s.ch), static_cast<unsigned>(s.written),
-                static_cast<unsigned>(s.other));
-  }
+  for (const Shared& s : shared) std::printf("    {0x%04X, 0x%04X, 0x%04X},\n", s.ch, s.written, s.other);
+  std::printf(
+      "}};\n"
+      "\n"
+      "struct WrittenOnlyCharacter {\n"
+      "  char16_t ch;\n"
+      "  std::uint16_t code;  // the code Windows writes; it decodes to something else\n"
+      "};\n"
+      "inline constexpr std::array<WrittenOnlyCharacter, %zu> kWrittenOnlyTable = {{\n",
+      written_only.size());
+  for (const WrittenOnly& w : written_only) std::printf("    {0x%04X, 0x%04X},\n", w.ch, w.code);
   std::printf("}};\n");
 
-  std::fprintf(stderr, "%d bytes, %d two-byte codes, %zu characters with two codes\n", single_count,
-               pair_count, shared.size());
+  std::fprintf(stderr,
+               "%d bytes, %d two-byte codes; %zu characters with two codes, %zu written as a code "
+               "that does not decode back to them\n",
+               single_count, pair_count, shared.size(), written_only.size());
   return 0;
 }

@@ -140,6 +140,7 @@ TEST(Cp936Test, TypedTextBecomesBytes) {
       {"paragraph separator", u"a\u2029b", "a\r\nb"},
       {"line separator (Shift+Enter)", u"a\u2028b", "a\r\nb"},
       {"euro sign", u"€", "\x80"},
+      {"U+F8F5, which Windows writes as the byte 0xFF", u"\uF8F5", "\xFF"},
       {"outside the code page", u"\u0E01", "?"},
       {"beyond the BMP is one question mark", u"a\U0001F600b", "a?b"},
       {"lone surrogate", std::u16string(1, char16_t{0xD800}), "?"},
@@ -147,7 +148,8 @@ TEST(Cp936Test, TypedTextBecomesBytes) {
       {"full-width digit", u"\uFF11", "\xA3\xB1"},
       {"tab", u"\t", "\t"},
       {"stand-ins typed give their bytes", u"\u240D\u240A\uF7B0", "\r\n\xB0"},
-      {"double-byte text grows past one byte a unit", u"a中文中文\n中", "a\xD6\xD0\xCE\xC4\xD6\xD0\xCE\xC4\r\n\xD6\xD0"},
+      {"double-byte text grows past one byte a unit", u"a中文中文\n中",
+       "a\xD6\xD0\xCE\xC4\xD6\xD0\xCE\xC4\r\n\xD6\xD0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

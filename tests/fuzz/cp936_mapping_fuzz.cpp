@@ -91,7 +91,9 @@ void CheckBytesToView(const std::string& bytes) {
 
 void CheckTyped(std::u16string_view typed, const std::string& input) {
   const std::string bytes(cp936::ViewToBytes(typed));
-  if (bytes.find('\0') != std::string::npos) Fail("typed text never gives a zero byte", "  input: " + HexDump(input));
+  if (bytes.find('\0') != std::string::npos) {
+    Fail("typed text never gives a zero byte", "  input: " + HexDump(input));
+  }
   CheckBytes("typed text, once shown, reads back to the same bytes", bytes,
              cp936::ViewToBytes(cp936::BytesToView(bytes)), input);
 }

@@ -42,15 +42,21 @@ void Settle() {
   }
 }
 
+struct Timing {
+  double change_ms = 0;  // the change alone, before the message loop runs
+  double total_ms = 0;   // until the box is current and painted
+};
+
 // The time from `change` until its box is current and painted: the messages
 // the change left are handled, as when control returns to the message loop,
 // and the box paints what became invalid.
-double MsUntilPainted(Unit box, const std::function<void()>& change) {
+Timing TimeUntilPainted(Unit box, const std::function<void()>& change) {
   const auto start = std::chrono::steady_clock::now();
   change();
+  const double change_ms = MillisecondsSince(start);
   platform::DispatchPendingMessages();
   UpdateWindow(win32::ControlWindow(box));
-  return MillisecondsSince(start);
+  return {change_ms, MillisecondsSince(start)};
 }
 
 // The text an EDIT control shows for code page 936 bytes, by Windows' own
@@ -107,6 +113,7 @@ double FloorMs(Unit box, Unit frame, const std::wstring& shown) {
 
 struct Row {
   std::size_t bytes = 0;
+  double command_ms = 0;
   double ours_ms = 0;
   double floor_ms = 0;
 };
@@ -121,16 +128,18 @@ Row Measure(bool convert, std::size_t size, int runs) {
   const Unit frame = convert ? Unit::分组框2 : Unit::分组框1;
   const std::wstring floor_text = Wide(convert ? listing : text);
 
-  std::vector<double> ours, floor;
+  std::vector<double> command, ours, floor;
   for (int run = 0; run < runs; ++run) {
     // Both start from an empty target box, the source box shown.
     SetBoxText(convert ? Unit::编辑框1 : Unit::编辑框2, convert ? text : listing);
     SetBoxText(target, "");
     SetFocus(win32::ControlWindow(convert ? Unit::按钮1 : Unit::按钮2));
     Settle();
-    ours.push_back(MsUntilPainted(target, [convert] {
+    const Timing timing = TimeUntilPainted(target, [convert] {
       RaiseEvent(kMainWindowId, convert ? Unit::按钮1 : Unit::按钮2, kClickedEvent);
-    }));
+    });
+    command.push_back(timing.change_ms);
+    ours.push_back(timing.total_ms);
     // A wrong result would make the figures meaningless.
     if (TextView(ReadBoxText(target)) != (convert ? listing : text)) Fail("a command gave a wrong result");
 
@@ -140,13 +149,13 @@ Row Measure(bool convert, std::size_t size, int runs) {
     SetBoxText(target, "");
     Settle();
   }
-  return {text.size(), Median(ours), Median(floor)};
+  return {text.size(), Median(command), Median(ours), Median(floor)};
 }
 
 void PrintRow(const char* command, const Row& row) {
   const double ratio = row.ours_ms / row.floor_ms;
-  std::printf("  %-8s %10zu %12.1f %12.1f %11.2f %7s\n", command, row.bytes, row.ours_ms, row.floor_ms,
-              ratio, ratio <= kRatioBudget ? "ok" : "OVER");
+  std::printf("  %-8s %10zu %12.1f %12.1f %12.1f %11.2f %7s\n", command, row.bytes, row.command_ms,
+              row.ours_ms, row.floor_ms, ratio, ratio <= kRatioBudget ? "ok" : "OVER");
   std::fflush(stdout);
 }
 
@@ -172,9 +181,11 @@ int Run(int argc, char** argv) {
 
   std::printf("win32_bench: ANSI code page %u; click until the box holds the result and has\n", GetACP());
   std::printf("painted, beside SetWindowTextW of the result into the same control (the floor);\n");
-  std::printf("medians of %d run(s); ratio budget <= %.2f\n", runs, kRatioBudget);
-  std::printf("  %-8s %10s %12s %12s %11s %7s\n", "command", "bytes", "ours ms", "floor ms", "ours/floor",
-              "budget");
+  std::printf("medians of %d run(s); ratio budget <= %.2f; handler ms: the handler alone, before the\n",
+              runs, kRatioBudget);
+  std::printf("message loop runs, included in ours ms\n");
+  std::printf("  %-8s %10s %12s %12s %12s %11s %7s\n", "command", "bytes", "handler ms", "ours ms",
+              "floor ms", "ours/floor", "budget");
   for (std::size_t size : sizes) {
     std::printf(" %s of text:\n", SizeName(size).c_str());
     PrintRow("转换", Measure(true, size, runs));

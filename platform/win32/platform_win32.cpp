@@ -1,63 +1,87 @@
-// The platform services on Windows, over the ANSI Win32 API.
+// The platform services on Windows, over the Win32 API's W functions: the
+// program's texts, code page 936 bytes, are converted by the program itself
+// (conversion/cp936), so that it shows and lists code page 936 whatever the
+// system's ANSI code page (936, 1252, or 65001 with the system-wide UTF-8
+// option).
 //
 // Provides:
-//   - the edit-control primitives, as messages to the EDIT controls;
-//   - message boxes (MessageBoxA without owner);
+//   - the edit-control primitives, on boxes that hold their bytes and show
+//     them in Unicode EDIT controls (edit_box.cpp);
+//   - message boxes (MessageBoxW without owner);
 //   - the process: the process heap (process_heap.cpp), OLE, program folder,
 //     current directory, exit;
 //   - the window, its controls, the message loop and the keyboard rule
 //     (window.cpp), and the skin (skin.cpp);
-//   - opening a web address through the shell (ShellExecuteA).
-// Leaves out nothing: every service of the seam is the Win32 call it names.
+//   - opening a web address through the shell (ShellExecuteW).
+// Leaves out nothing: every service of the seam is the Win32 call it names,
+// or for the boxes the same behaviour as that call.
 #include <ole2.h>
 #include <shellapi.h>
 #include <windows.h>
 
+#include <string>
+
 #include "platform/platform.h"
+#include "platform/win32/edit_box.h"
+#include "platform/win32/wide_text.h"
 #include "platform/win32/window.h"
 #include "shell/runtime.h"
 
 namespace quorbel::platform {
+namespace {
+
+win32::EditBox* Box(Unit unit) { return win32::FindEditBox(win32::ControlWindow(unit)); }
+
+// The folder ProgramFolder last gave, as Windows spells it: a folder whose
+// name has characters outside code page 936 is still found again.
+struct KnownFolder {
+  Text bytes;
+  std::wstring wide;
+};
+KnownFolder& LastProgramFolder() {
+  static KnownFolder folder;
+  return folder;
+}
+
+}  // namespace
 
 // A unit that names no edit box reads as an empty box and ignores changes, as
 // the edit messages do when sent to a window that does not exist.
 
-std::int32_t EditTextLength(Unit box) { return GetWindowTextLengthA(win32::ControlWindow(box)); }
+std::int32_t EditTextLength(Unit box) {
+  const win32::EditBox* edit = Box(box);
+  return edit != nullptr ? edit->TextLength() : 0;
+}
 
 Text EditText(Unit box) {
-  const HWND edit = win32::ControlWindow(box);
-  const int length = GetWindowTextLengthA(edit);
-  if (length <= 0) return Text();
-  Text text(static_cast<std::size_t>(length), '\0');
-  const int copied = GetWindowTextA(edit, text.data(), length + 1);
-  // The text ends at its first zero byte, and may have become shorter.
-  text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
-  text.resize(TextView(text.c_str()).size());
-  return text;
+  const win32::EditBox* edit = Box(box);
+  return edit != nullptr ? Text(edit->Bytes()) : Text();
 }
 
 bool EditSetText(Unit box, TextView text) {
   if (text.size() > win32::kMaxEditBytes) return false;
-  SetWindowTextA(win32::ControlWindow(box), Text(text).c_str());
-  return true;
+  win32::EditBox* edit = Box(box);
+  return edit == nullptr || edit->SetText(text);
 }
 
 std::size_t EditMaxLineBytes(Unit) { return win32::kMaxEditBytes; }
 
 void EditSetSelection(Unit box, std::int32_t start, std::int32_t end) {
-  SendMessageA(win32::ControlWindow(box), EM_SETSEL, static_cast<WPARAM>(start),
-               static_cast<LPARAM>(end));
+  if (win32::EditBox* edit = Box(box)) edit->SetSelection(start, end);
 }
 
-void EditScrollCaret(Unit box) { SendMessageA(win32::ControlWindow(box), EM_SCROLLCARET, 0, 0); }
+void EditScrollCaret(Unit box) {
+  if (win32::EditBox* edit = Box(box)) edit->ScrollCaret();
+}
 
 void EditReplaceSelection(Unit box, TextView text) {
-  SendMessageA(win32::ControlWindow(box), EM_REPLACESEL, FALSE,
-               reinterpret_cast<LPARAM>(Text(text).c_str()));
+  if (win32::EditBox* edit = Box(box)) edit->ReplaceSelection(text);
 }
 
 std::int32_t ShowMessageBox(TextView text, TextView caption, std::uint32_t style) {
-  return MessageBoxA(nullptr, Text(text).c_str(), Text(caption).c_str(), style);
+  // The boxes show what the handler has done so far while the user reads.
+  win32::FlushEditBoxes();
+  return MessageBoxW(nullptr, win32::ToWide(text).c_str(), win32::ToWide(caption).c_str(), style);
 }
 
 void InitializeOle() { OleInitialize(nullptr); }
@@ -65,21 +89,40 @@ void InitializeOle() { OleInitialize(nullptr); }
 void UninitializeOle() { OleUninitialize(); }
 
 Text ProgramFolder() {
-  char path[MAX_PATH] = {};
-  const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
-  return FolderOfProgramPath(TextView(path, length < sizeof path ? length : 0));
+  // A path may pass MAX_PATH; grow until it fits.
+  std::wstring path(MAX_PATH, L'\0');
+  DWORD length;
+  while ((length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()))) ==
+             path.size() &&
+         path.size() < 32768) {
+    path.resize(path.size() * 2);
+  }
+  path.resize(length < path.size() ? length : 0);
+  const std::size_t cut = path.rfind(L'\\');
+  if (cut == std::wstring::npos) return Text();
+  KnownFolder& folder = LastProgramFolder();
+  folder.wide = path.substr(0, cut);
+  folder.bytes = win32::FromWide(folder.wide);
+  return folder.bytes;
 }
 
-void SetCurrentFolder(TextView folder) { SetCurrentDirectoryA(Text(folder).c_str()); }
+void SetCurrentFolder(TextView folder) {
+  const KnownFolder& known = LastProgramFolder();
+  SetCurrentDirectoryW(folder == TextView(known.bytes) && !known.wide.empty() ? known.wide.c_str()
+                                                                              : win32::ToWide(folder).c_str());
+}
 
-void ExitProcess(std::int32_t exit_code) { ::ExitProcess(static_cast<UINT>(exit_code)); }
+void ExitProcess(std::int32_t exit_code) {
+  win32::FlushEditBoxes();
+  ::ExitProcess(static_cast<UINT>(exit_code));
+}
 
 void OpenWebAddress(TextView address) {
   // The address is a setting fixed at build time; the shell opens it with
   // the user's program for it.  An open browser window, if any, owns any box
   // the shell may show.
-  const HWND owner = FindWindowExA(nullptr, nullptr, nullptr, "Microsoft Internet Explorer");
-  ShellExecuteA(owner, "open", Text(address).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  const HWND owner = FindWindowExW(nullptr, nullptr, nullptr, L"Microsoft Internet Explorer");
+  ShellExecuteW(owner, L"open", win32::ToWide(address).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 }  // namespace quorbel::platform

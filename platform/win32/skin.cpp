@@ -1,12 +1,13 @@
 // The skin: push buttons, group boxes and edit boxes drawn in a colour
 // scheme's colours.  It takes a control over by putting its own window
-// procedure in front of the control's (subclassing), draws the control
-// itself, and hands every other message on.  A thread hook takes over the
+// procedure in front of the control's (subclassing, with SetWindowLongPtrW so
+// that a Unicode control stays one), draws the control itself with the W
+// functions, and hands every other message on.  A thread hook takes over the
 // controls created while the skin is on, such as a message box's button.
 #include "platform/win32/skin.h"
 
 #include <algorithm>
-#include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/platform.h"
@@ -64,14 +65,17 @@ void FillGradient(HDC dc, RECT rect, COLORREF top, COLORREF bottom) {
   }
 }
 
-std::vector<char> CaptionOf(HWND window) {
-  std::vector<char> caption(static_cast<std::size_t>(GetWindowTextLengthA(window)) + 1, '\0');
-  GetWindowTextA(window, caption.data(), static_cast<int>(caption.size()));
+// The caption as Windows holds it, in UTF-16: the skin draws it with the W
+// functions, whatever the system's ANSI code page.
+std::wstring CaptionOf(HWND window) {
+  std::wstring caption(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+  caption.resize(static_cast<std::size_t>(
+      std::max(0, GetWindowTextW(window, caption.data(), static_cast<int>(caption.size())))));
   return caption;
 }
 
 HGDIOBJ SelectControlFont(HWND window, HDC dc) {
-  HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageA(window, WM_GETFONT, 0, 0));
+  HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageW(window, WM_GETFONT, 0, 0));
   if (font == nullptr) font = GetStockObject(DEFAULT_GUI_FONT);
   return SelectObject(dc, font);
 }
@@ -82,7 +86,7 @@ void PaintPushButton(HWND button, HDC dc) {
   RECT rect;
   GetClientRect(button, &rect);
   const bool enabled = IsWindowEnabled(button);
-  const bool pressed = (SendMessageA(button, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0;
+  const bool pressed = (SendMessageW(button, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0;
   const COLORREF face = GetSysColor(COLOR_BTNFACE);
   const COLORREF main = MainColour();
 
@@ -104,19 +108,19 @@ void PaintPushButton(HWND button, HDC dc) {
   SetPixel(dc, rect.left, rect.bottom - 1, corner);
   SetPixel(dc, rect.right - 1, rect.bottom - 1, corner);
 
-  const std::vector<char> caption = CaptionOf(button);
+  const std::wstring caption = CaptionOf(button);
   const HGDIOBJ old_font = SelectControlFont(button, dc);
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, enabled ? RGB(0, 0, 0) : GetSysColor(COLOR_GRAYTEXT));
   // Centred across and down, over as many lines as the caption needs.
   RECT text = {rect.left + 4, rect.top, rect.right - 4, rect.bottom};
   RECT measure = text;
-  DrawTextA(dc, caption.data(), -1, &measure, DT_CALCRECT | DT_WORDBREAK | DT_CENTER);
+  DrawTextW(dc, caption.c_str(), -1, &measure, DT_CALCRECT | DT_WORDBREAK | DT_CENTER);
   const int offset = pressed ? 1 : 0;
   text.top = rect.top + (rect.bottom - rect.top - (measure.bottom - measure.top)) / 2 + offset;
   text.left += offset;
   text.right += offset;
-  DrawTextA(dc, caption.data(), -1, &text, DT_WORDBREAK | DT_CENTER);
+  DrawTextW(dc, caption.c_str(), -1, &text, DT_WORDBREAK | DT_CENTER);
   SelectObject(dc, old_font);
 
   if (GetFocus() == button) {
@@ -141,22 +145,22 @@ void PaintGroupBox(HWND frame, HDC dc) {
   const COLORREF face = GetSysColor(COLOR_BTNFACE);
   Fill(dc, rect, face);
 
-  const std::vector<char> caption = CaptionOf(frame);
+  const std::wstring caption = CaptionOf(frame);
   const HGDIOBJ old_font = SelectControlFont(frame, dc);
   SIZE text_size = {};
-  GetTextExtentPoint32A(dc, caption.data(), static_cast<int>(caption.size() - 1), &text_size);
-  TEXTMETRICA metrics = {};
-  GetTextMetricsA(dc, &metrics);
+  GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &text_size);
+  TEXTMETRICW metrics = {};
+  GetTextMetricsW(dc, &metrics);
   RECT border = rect;
   border.top += metrics.tmHeight / 2 - 1;
   Frame(dc, border, MainColour());
 
-  if (caption.size() > 1) {
+  if (!caption.empty()) {
     RECT text = {rect.left + 6, rect.top, rect.left + 10 + text_size.cx, rect.top + metrics.tmHeight};
     Fill(dc, text, face);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, IsWindowEnabled(frame) ? RGB(0, 0, 0) : GetSysColor(COLOR_GRAYTEXT));
-    TextOutA(dc, text.left + 2, text.top, caption.data(), static_cast<int>(caption.size() - 1));
+    TextOutW(dc, text.left + 2, text.top, caption.c_str(), static_cast<int>(caption.size()));
   }
   SelectObject(dc, old_font);
 }
@@ -169,7 +173,7 @@ void PaintEditFrame(HWND edit, HDC dc) {
   GetWindowRect(edit, &outer);
   OffsetRect(&outer, -outer.left, -outer.top);
   const bool takes_input =
-      IsWindowEnabled(edit) && (GetWindowLongA(edit, GWL_STYLE) & ES_READONLY) == 0;
+      IsWindowEnabled(edit) && (GetWindowLongW(edit, GWL_STYLE) & ES_READONLY) == 0;
   Frame(dc, outer, MainColour());
   const RECT inner = {1, 1, outer.right - 1, outer.bottom - 1};
   Frame(dc, inner, GetSysColor(takes_input ? COLOR_WINDOW : COLOR_BTNFACE));
@@ -221,13 +225,13 @@ LRESULT EditBoxMessage(const Skinned& skinned, UINT message, WPARAM w_param, LPA
       RECT* rect = w_param ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(l_param)->rgrc[0]
                            : reinterpret_cast<RECT*>(l_param);
       const RECT window = *rect;
-      const LRESULT result = CallWindowProcA(skinned.original, edit, message, w_param, l_param);
+      const LRESULT result = CallWindowProcW(skinned.original, edit, message, w_param, l_param);
       const int extra = std::max(0L, 2 - (rect->left - window.left));
       InflateRect(rect, -extra, -extra);
       return result;
     }
     case WM_NCPAINT: {
-      CallWindowProcA(skinned.original, edit, message, w_param, l_param);
+      CallWindowProcW(skinned.original, edit, message, w_param, l_param);
       const HDC dc = GetWindowDC(edit);
       PaintEditFrame(edit, dc);
       ReleaseDC(edit, dc);
@@ -245,20 +249,20 @@ LRESULT EditBoxMessage(const Skinned& skinned, UINT message, WPARAM w_param, LPA
       const int saved = SaveDC(dc);
       OffsetViewportOrgEx(dc, client.left - outer.left, client.top - outer.top, nullptr);
       IntersectClipRect(dc, 0, 0, client.right - client.left, client.bottom - client.top);
-      CallWindowProcA(skinned.original, edit, message, w_param, l_param & ~PRF_NONCLIENT);
+      CallWindowProcW(skinned.original, edit, message, w_param, l_param & ~PRF_NONCLIENT);
       RestoreDC(dc, saved);
       return 0;
     }
     case WM_ENABLE:
     case EM_SETREADONLY: {
-      const LRESULT result = CallWindowProcA(skinned.original, edit, message, w_param, l_param);
+      const LRESULT result = CallWindowProcW(skinned.original, edit, message, w_param, l_param);
       RedrawWindow(edit, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
       return result;
     }
     default:
       break;
   }
-  return CallWindowProcA(skinned.original, edit, message, w_param, l_param);
+  return CallWindowProcW(skinned.original, edit, message, w_param, l_param);
 }
 
 LRESULT ButtonMessage(const Skinned& skinned, UINT message, WPARAM w_param, LPARAM l_param) {
@@ -277,7 +281,7 @@ LRESULT ButtonMessage(const Skinned& skinned, UINT message, WPARAM w_param, LPAR
       PaintClient(button, skinned.kind, reinterpret_cast<HDC>(w_param));
       return 0;
     default: {
-      const LRESULT result = CallWindowProcA(skinned.original, button, message, w_param, l_param);
+      const LRESULT result = CallWindowProcW(skinned.original, button, message, w_param, l_param);
       if (ButtonRedrawsAfter(message)) PaintNow(button, skinned.kind);
       return result;
     }
@@ -286,11 +290,11 @@ LRESULT ButtonMessage(const Skinned& skinned, UINT message, WPARAM w_param, LPAR
 
 LRESULT CALLBACK SkinWindowProcedure(HWND window, UINT message, WPARAM w_param, LPARAM l_param) {
   const Skinned* found = Find(window);
-  if (found == nullptr) return DefWindowProcA(window, message, w_param, l_param);
+  if (found == nullptr) return DefWindowProcW(window, message, w_param, l_param);
   const Skinned skinned = *found;  // the record goes when the window does
   if (message == WM_NCDESTROY) {
     g_skinned.erase(g_skinned.begin() + (found - g_skinned.data()));
-    return CallWindowProcA(skinned.original, window, message, w_param, l_param);
+    return CallWindowProcW(skinned.original, window, message, w_param, l_param);
   }
   return skinned.kind == SkinnedKind::kEditBox
              ? EditBoxMessage(skinned, message, w_param, l_param)
@@ -311,7 +315,7 @@ void TakeOver(HWND window) {
   const SkinnedKind kind = SkinnedKindOf(window);
   if (kind == SkinnedKind::kNone || Find(window) != nullptr) return;
   const auto original = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SkinWindowProcedure)));
+      SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SkinWindowProcedure)));
   g_skinned.push_back({window, original, kind});
   if (kind == SkinnedKind::kEditBox) RecalculateFrame(window);
   Redraw(window);
@@ -340,7 +344,7 @@ LRESULT CALLBACK CallWindowProcedureHook(int code, WPARAM w_param, LPARAM l_para
 
 void SwitchOn() {
   EnumThreadWindows(GetCurrentThreadId(), &TakeOverTopLevel, 0);
-  g_hook = SetWindowsHookExA(WH_CALLWNDPROC, &CallWindowProcedureHook, nullptr,
+  g_hook = SetWindowsHookExW(WH_CALLWNDPROC, &CallWindowProcedureHook, nullptr,
                              GetCurrentThreadId());
 }
 
@@ -348,7 +352,7 @@ std::int32_t SwitchOff() {
   const std::vector<Skinned> skinned = std::move(g_skinned);
   g_skinned.clear();
   for (const Skinned& control : skinned) {
-    SetWindowLongPtrA(control.window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(control.original));
+    SetWindowLongPtrW(control.window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(control.original));
     if (control.kind == SkinnedKind::kEditBox) RecalculateFrame(control.window);
     Redraw(control.window);
   }
@@ -358,18 +362,18 @@ std::int32_t SwitchOff() {
   return removed ? 1 : 0;
 }
 
-bool ClassIs(HWND window, const char* name) {
-  char class_name[32] = {};
-  GetClassNameA(window, class_name, sizeof class_name);
-  return lstrcmpiA(class_name, name) == 0;
+bool ClassIs(HWND window, const wchar_t* name) {
+  wchar_t class_name[32] = {};
+  GetClassNameW(window, class_name, static_cast<int>(std::size(class_name)));
+  return lstrcmpiW(class_name, name) == 0;
 }
 
 }  // namespace
 
 SkinnedKind SkinnedKindOf(HWND window) {
   if (window == nullptr) return SkinnedKind::kNone;
-  const LONG window_style = GetWindowLongA(window, GWL_STYLE);
-  if (ClassIs(window, "Button")) {
+  const LONG window_style = GetWindowLongW(window, GWL_STYLE);
+  if (ClassIs(window, L"Button")) {
     if ((window_style & (BS_BITMAP | BS_ICON)) != 0) return SkinnedKind::kNone;
     switch (window_style & BS_TYPEMASK) {
       case BS_PUSHBUTTON:
@@ -381,9 +385,9 @@ SkinnedKind SkinnedKindOf(HWND window) {
         return SkinnedKind::kNone;  // owner-drawn and the other kinds keep their look
     }
   }
-  if (ClassIs(window, "Edit")) {
+  if (ClassIs(window, L"Edit")) {
     const HWND parent = GetParent(window);
-    return parent != nullptr && ClassIs(parent, "SysIPAddress32") ? SkinnedKind::kNone
+    return parent != nullptr && ClassIs(parent, L"SysIPAddress32") ? SkinnedKind::kNone
                                                                    : SkinnedKind::kEditBox;
   }
   return SkinnedKind::kNone;

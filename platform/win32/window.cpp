@@ -4,15 +4,18 @@
 #include "platform/win32/window.h"
 
 #include <array>
+#include <string>
 
 #include "platform/platform.h"
+#include "platform/win32/edit_box.h"
+#include "platform/win32/wide_text.h"
 #include "shell/runtime.h"
 
 namespace quorbel {
 namespace win32 {
 namespace {
 
-constexpr char kWindowClass[] = "QuorbelMainWindow";
+constexpr wchar_t kWindowClass[] = L"QuorbelMainWindow";
 constexpr int kProgramIconId = 1;  // resources/quorbel.rc
 // Control ids are the unit's number above this base.
 constexpr int kControlIdBase = 100;
@@ -25,7 +28,7 @@ HWND g_last_focus = nullptr;
 HFONT g_font = nullptr;
 WNDPROC g_frame_procedure = nullptr;
 
-HINSTANCE Instance() { return GetModuleHandleA(nullptr); }
+HINSTANCE Instance() { return GetModuleHandleW(nullptr); }
 
 HFONT GuiFont() { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
 
@@ -33,9 +36,17 @@ const WindowDescription& Description() { return MainWindowDescription(); }
 
 // --- Messages of the main window ------------------------------------------
 
+// A control's notification: a button's click, or a box's change of text
+// (an edit control notifies the window that was its parent when it was
+// created, so the main window and the frames both pass it on).
 void OnCommand(WPARAM w_param, LPARAM l_param) {
   const HWND control = reinterpret_cast<HWND>(l_param);
-  if (control == nullptr || HIWORD(w_param) != BN_CLICKED) return;
+  if (control == nullptr) return;
+  if (HIWORD(w_param) == EN_CHANGE) {
+    OnEditChange(control);
+    return;
+  }
+  if (HIWORD(w_param) != BN_CLICKED) return;
   const Unit unit = UnitOf(control);
   if (unit != Unit::window) RaiseEvent(kMainWindowId, unit, kClickedEvent);
 }
@@ -99,30 +110,34 @@ LRESULT CALLBACK MainWindowProcedure(HWND window, UINT message, WPARAM w_param, 
       OnNcDestroy();
       break;
   }
-  return DefWindowProcA(window, message, w_param, l_param);
+  return DefWindowProcW(window, message, w_param, l_param);
 }
 
 // A frame passes its boxes' colour requests on to the main window, so that
-// one handler colours every control.
+// one handler colours every control, and their changes to the boxes.
 LRESULT CALLBACK FrameProcedure(HWND frame, UINT message, WPARAM w_param, LPARAM l_param) {
   if (message == WM_CTLCOLOREDIT || message == WM_CTLCOLORSTATIC) {
-    if (g_main != nullptr) return SendMessageA(g_main, message, w_param, l_param);
+    if (g_main != nullptr) return SendMessageW(g_main, message, w_param, l_param);
   }
-  return CallWindowProcA(g_frame_procedure, frame, message, w_param, l_param);
+  if (message == WM_COMMAND && HIWORD(w_param) == EN_CHANGE) {
+    OnEditChange(reinterpret_cast<HWND>(l_param));
+    return 0;
+  }
+  return CallWindowProcW(g_frame_procedure, frame, message, w_param, l_param);
 }
 
 bool RegisterWindowClass() {
-  WNDCLASSEXA window_class = {};
+  WNDCLASSEXW window_class = {};
   window_class.cbSize = sizeof window_class;
   window_class.lpfnWndProc = &MainWindowProcedure;
   window_class.hInstance = Instance();
-  window_class.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   window_class.lpszClassName = kWindowClass;
-  return RegisterClassExA(&window_class) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+  return RegisterClassExW(&window_class) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 
-const char* ClassOf(Kind kind) { return kind == Kind::EditBox ? "EDIT" : "BUTTON"; }
+const wchar_t* ClassOf(Kind kind) { return kind == Kind::EditBox ? L"EDIT" : L"BUTTON"; }
 
 Key KeyOf(WPARAM virtual_key) {
   switch (virtual_key) {
@@ -158,7 +173,7 @@ Unit UnitOf(HWND window) {
 
 HICON WindowIcon() {
   static const HICON icon = static_cast<HICON>(
-      LoadImageA(Instance(), MAKEINTRESOURCEA(kProgramIconId), IMAGE_ICON, 16, 16, 0));
+      LoadImageW(Instance(), MAKEINTRESOURCEW(kProgramIconId), IMAGE_ICON, 16, 16, 0));
   return icon;
 }
 
@@ -175,7 +190,7 @@ bool PreTranslateMessage(const MSG& message) {
 void HandleMessage(const MSG& message) {
   if (PreTranslateMessage(message)) return;
   TranslateMessage(&message);
-  DispatchMessageA(&message);
+  DispatchMessageW(&message);
 }
 
 }  // namespace win32
@@ -191,8 +206,7 @@ int ScreenHeight() { return GetSystemMetrics(SM_CYSCREEN); }
 
 bool CreateMainWindow(const UnitDescription& window, Point place) {
   if (!win32::RegisterWindowClass()) return false;
-  const Text title(window.caption);
-  g_main = CreateWindowExA(window.ex_style, win32::kWindowClass, title.c_str(),
+  g_main = CreateWindowExW(window.ex_style, win32::kWindowClass, win32::ToWide(window.caption).c_str(),
                            window.style & ~style::kVisible, place.x, place.y, window.width,
                            window.height, nullptr, nullptr, win32::Instance(), nullptr);
   if (g_main == nullptr) return false;
@@ -202,9 +216,9 @@ bool CreateMainWindow(const UnitDescription& window, Point place) {
     MoveWindow(g_main, place.x, place.y, window.width, window.height, FALSE);
   }
   const HICON icon = win32::WindowIcon();
-  SendMessageA(g_main, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
-  SendMessageA(g_main, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
-  SendMessageA(g_main, WM_SETFONT, reinterpret_cast<WPARAM>(win32::GuiFont()), FALSE);
+  SendMessageW(g_main, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+  SendMessageW(g_main, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+  SendMessageW(g_main, WM_SETFONT, reinterpret_cast<WPARAM>(win32::GuiFont()), FALSE);
   return true;
 }
 
@@ -213,24 +227,28 @@ bool CreateControl(const UnitDescription& control) {
   DWORD window_style = (control.style | WS_CHILD) & ~WS_VISIBLE;
   if (!control.enabled) window_style |= WS_DISABLED;
   window_style = control.tab_stop ? window_style | WS_TABSTOP : window_style & ~WS_TABSTOP;
-  const Text caption(control.caption);
+  // A box gets its text from the box that takes it over.
+  const std::wstring caption =
+      control.kind == Kind::EditBox ? std::wstring() : win32::ToWide(control.caption);
   const int id = win32::kControlIdBase + static_cast<int>(control.unit);
-  const HWND hwnd = CreateWindowExA(
+  const HWND hwnd = CreateWindowExW(
       control.ex_style, win32::ClassOf(control.kind), caption.c_str(), window_style, control.left,
       control.top, control.width, control.height, g_main,
       reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), win32::Instance(), nullptr);
   if (hwnd == nullptr) return false;
   g_controls[static_cast<std::size_t>(control.unit)] = hwnd;
-  SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(win32::GuiFont()), FALSE);
+  SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(win32::GuiFont()), FALSE);
   switch (control.kind) {
-    case Kind::EditBox:
+    case Kind::EditBox: {
       // No limit of our own: the largest text the control allows.
-      SendMessageA(hwnd, EM_LIMITTEXT, 0, 0);
-      SendMessageA(hwnd, EM_SETSEL, 0, 0);
-      SendMessageA(hwnd, EM_SCROLLCARET, 0, 0);
+      SendMessageW(hwnd, EM_LIMITTEXT, 0, 0);
+      win32::EditBox* box = win32::AttachEditBox(hwnd);
+      box->SetText(control.caption);
+      box->Flush();
       break;
+    }
     case Kind::GroupBox:
-      win32::g_frame_procedure = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
+      win32::g_frame_procedure = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
           hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&win32::FrameProcedure)));
       break;
     default:
@@ -258,22 +276,30 @@ bool MainWindowExists() { return g_main != nullptr && IsWindow(g_main); }
 
 void ShowMainWindow() { ShowWindow(g_main, SW_SHOW); }
 
+// Before each message is taken, the boxes show what the last handler left
+// in them: once per handler, however many changes it made.
 void DispatchPendingMessages() {
   MSG message;
-  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+  win32::FlushEditBoxes();
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
     if (message.message == WM_QUIT) {
       // Stop before it: the loop that follows is the one to see it.
       PostQuitMessage(static_cast<int>(message.wParam));
       return;
     }
     win32::HandleMessage(message);
+    win32::FlushEditBoxes();
   }
 }
 
 std::int32_t RunMessageLoop() {
   MSG message;
   BOOL got;
-  while ((got = GetMessageA(&message, nullptr, 0, 0)) > 0) win32::HandleMessage(message);
+  win32::FlushEditBoxes();
+  while ((got = GetMessageW(&message, nullptr, 0, 0)) > 0) {
+    win32::HandleMessage(message);
+    win32::FlushEditBoxes();
+  }
   return got == 0 ? static_cast<std::int32_t>(message.wParam) : 0;
 }
 
@@ -282,11 +308,11 @@ void FocusControl(Unit control) {
 }
 
 void ClickButton(Unit button) {
-  if (HWND window = win32::ControlWindow(button)) SendMessageA(window, BM_CLICK, 0, 0);
+  if (HWND window = win32::ControlWindow(button)) SendMessageW(window, BM_CLICK, 0, 0);
 }
 
 void CloseMainWindow() {
-  if (HWND window = win32::MainWindow()) SendMessageA(window, WM_CLOSE, 0, 0);
+  if (HWND window = win32::MainWindow()) SendMessageW(window, WM_CLOSE, 0, 0);
 }
 
 void PostQuit(std::int32_t code) { PostQuitMessage(code); }

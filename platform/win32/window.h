@@ -10,8 +10,9 @@
 
 namespace quorbel::win32 {
 
-// The most an EDIT control holds when its limit is raised as far as it goes
-// (EM_LIMITTEXT with 0).
+// The most an edit box holds, in bytes: what an EDIT control holds when its
+// limit is raised as far as it goes (EM_LIMITTEXT with 0).  The control shows
+// a box's bytes in at most as many UTF-16 units.
 inline constexpr std::size_t kMaxEditBytes = 0x7FFFFFFE;
 
 // The main window, or null before it is created and after it is destroyed.
@@ -28,7 +29,7 @@ Unit UnitOf(HWND window);
 bool PreTranslateMessage(const MSG& message);
 
 // One message of the loop: the keyboard rule, then TranslateMessage and
-// DispatchMessageA unless the rule took it.
+// DispatchMessageW unless the rule took it.
 void HandleMessage(const MSG& message);
 
 // The program icon's 16 x 16 image, which the window uses as both its small

@@ -1,5 +1,5 @@
 // The two commands on the real window, driven by its buttons, through the
-// real EDIT controls.
+// real EDIT controls, under every ANSI code page: code page 936 always.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -39,14 +39,41 @@ TEST_F(CommandsTest, TypedTextConverts) {
   Click(Unit::按钮1);
   EXPECT_EQ(Hex(), "61 0D 0A 62 ");
 
-  // Chinese is pasted: Wine's ANSI edit control does not join the two
-  // bytes of a character typed on the keyboard.
   SetBoxText(Unit::编辑框1, "");
   SetFocus(Control(Unit::编辑框1));
   testing::Paste("中文");
-  testing::Type(" ok");
+  testing::Type(" abc");
   Click(Unit::按钮1);
-  EXPECT_EQ(Hex(), "D6 D0 CE C4 20 6F 6B ");
+  EXPECT_EQ(Hex(), "D6 D0 CE C4 20 61 62 63 ");
+}
+
+// What the user sees in the boxes: the characters of code page 936, read
+// back with the W functions, whatever the system's ANSI code page.
+TEST_F(CommandsTest, ChineseConvertsAndReversesAsCodePage936) {
+  struct Case {
+    const char* name;
+    std::string text;  // UTF-8
+    std::string listing;
+  } cases[] = {
+      {"Chinese, a space and ASCII", "中文 abc", "D6 D0 CE C4 20 61 62 63 "},
+      {"你好", "你好", "C4 E3 BA C3 "},
+      {"the euro sign", "€", "80 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetBoxText(Unit::编辑框1, "");
+    SetBoxText(Unit::编辑框2, "");
+    SetFocus(Control(Unit::编辑框1));
+    testing::Type(c.text);
+    Click(Unit::按钮1);
+    EXPECT_EQ(Hex(), c.listing);
+    EXPECT_EQ(testing::Utf8(testing::WindowText(Control(Unit::编辑框2))), c.listing);
+
+    SetBoxText(Unit::编辑框1, "");
+    Click(Unit::按钮2);
+    EXPECT_EQ(Text(), Gbk(c.text));
+    EXPECT_EQ(testing::Utf8(testing::WindowText(Control(Unit::编辑框1))), c.text);
+  }
 }
 
 TEST_F(CommandsTest, ConvertingTwiceLeavesOneListing) {

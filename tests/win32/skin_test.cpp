@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/platform.h"
@@ -41,10 +44,14 @@ TEST_F(SkinTest, IsOnBeforeTheWindowIsFirstShown) {
 TEST_F(SkinTest, TakesOverEveryControlButNotTheWindow) {
   for (HWND control : Controls()) {
     EXPECT_TRUE(win32::IsSkinned(control));
-    EXPECT_EQ(GetWindowLongPtrA(control, GWLP_WNDPROC),
+    EXPECT_EQ(GetWindowLongPtrW(control, GWLP_WNDPROC),
               reinterpret_cast<LONG_PTR>(win32::SkinProcedure()));
+    // Subclassed with the A function, a control would take its text through
+    // the system's ANSI code page.
+    EXPECT_TRUE(IsWindowUnicode(control));
   }
   EXPECT_FALSE(win32::IsSkinned(Window()));
+  EXPECT_TRUE(IsWindowUnicode(Window()));
   EXPECT_TRUE(win32::SkinHookInstalled());
 }
 
@@ -72,9 +79,10 @@ TEST_F(SkinTest, SwitchesSchemesAndOff) {
   EXPECT_NE(platform::SetSkinStyle(0), 0) << "a skin was on and has been removed";
   for (HWND control : Controls()) {
     EXPECT_FALSE(win32::IsSkinned(control));
-    EXPECT_NE(GetWindowLongPtrA(control, GWLP_WNDPROC),
+    EXPECT_NE(GetWindowLongPtrW(control, GWLP_WNDPROC),
               reinterpret_cast<LONG_PTR>(win32::SkinProcedure()))
         << "the control's own procedure is back";
+    EXPECT_TRUE(IsWindowUnicode(control));
   }
   EXPECT_FALSE(win32::SkinHookInstalled());
   EXPECT_NE(Edge(Unit::编辑框1, 0), RGB(198, 197, 215));
@@ -96,6 +104,65 @@ TEST_F(SkinTest, TakesOverTheWarningsButtonThroughTheHook) {
   ASSERT_EQ(watcher.boxes().size(), 1u);
   EXPECT_TRUE(skinned);
   EXPECT_EQ(border, RGB(123, 158, 189));
+}
+
+// The width, in pixels, of the darkest pixels (the cores of the text's
+// strokes, whatever the background behind their smoothed edges) of a
+// bitmap's rectangle; 0 or less when there are none.
+int InkWidth(HDC dc, RECT inside) {
+  int first = inside.right, last = inside.left - 1;
+  for (int x = inside.left; x < inside.right; ++x) {
+    for (int y = inside.top; y < inside.bottom; ++y) {
+      const COLORREF pixel = GetPixel(dc, x, y);
+      if (GetRValue(pixel) + GetGValue(pixel) + GetBValue(pixel) < 3 * 40) {
+        first = std::min(first, x);
+        last = std::max(last, x);
+        break;
+      }
+    }
+  }
+  return last - first + 1;
+}
+
+// How wide `draw` inks on a white bitmap of `width` x `height`.
+int InkWidthOf(int width, int height, const std::function<void(HDC)>& draw) {
+  const HDC screen = GetDC(nullptr);
+  const HDC dc = CreateCompatibleDC(screen);
+  const HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+  const HGDIOBJ old = SelectObject(dc, bitmap);
+  const RECT all = {0, 0, width, height};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  draw(dc);
+  const int ink = InkWidth(dc, {3, 3, width - 3, height - 3});
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  return ink;
+}
+
+// The skin draws each button's caption as the characters the button holds,
+// with the W functions: as wide as the same characters drawn directly in the
+// button's font.  Through the system's ANSI code page, "转换" would be "??"
+// under a Western one.
+TEST_F(SkinTest, DrawsTheButtonCaptionsAsUnicodeText) {
+  for (Unit unit : {Unit::按钮1, Unit::按钮2, Unit::按钮3, Unit::按钮4}) {
+    SCOPED_TRACE(static_cast<int>(unit));
+    const HWND button = Control(unit);
+    RECT rect;
+    GetClientRect(button, &rect);
+    const std::wstring caption = testing::WindowText(button);
+    const int drawn = InkWidthOf(rect.right, rect.bottom, [button](HDC dc) {
+      SendMessageW(button, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    });
+    const int expected = InkWidthOf(rect.right, rect.bottom, [&](HDC dc) {
+      SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(button, WM_GETFONT, 0, 0)));
+      SetBkMode(dc, TRANSPARENT);
+      TextOutW(dc, 4, 4, caption.c_str(), static_cast<int>(caption.size()));
+    });
+    EXPECT_GT(expected, 0);
+    EXPECT_EQ(drawn, expected);
+  }
 }
 
 TEST(SkinnedKindTest, ByClassAndStyle) {

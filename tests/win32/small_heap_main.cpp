@@ -1,5 +1,6 @@
 // The Windows program with a heap that refuses any block of 64 KiB or more,
-// so that a large enough text makes the commands end in the failure report.
+// so that a large enough text, pasted or made by a command, ends in the
+// failure report.
 #include <windows.h>
 
 #include "conversion/heap.h"

@@ -1,6 +1,7 @@
 #include "win32_support.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/platform.h"
 #include "platform/win32/window.h"
@@ -36,16 +37,10 @@ std::string IconName(HWND box) {
   return "none";
 }
 
-std::string WindowText(HWND window) {
-  std::string text(static_cast<std::size_t>(GetWindowTextLengthA(window)), '\0');
-  GetWindowTextA(window, text.data(), static_cast<int>(text.size() + 1));
-  return text;
-}
-
 BOOL CALLBACK CollectDialog(HWND window, LPARAM found) {
-  char class_name[16] = {};
-  GetClassNameA(window, class_name, sizeof class_name);
-  if (std::string_view(class_name) == "#32770" && IsWindowVisible(window)) {
+  wchar_t class_name[16] = {};
+  GetClassNameW(window, class_name, 16);
+  if (std::wstring_view(class_name) == L"#32770" && IsWindowVisible(window)) {
     reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
   }
   return TRUE;
@@ -57,7 +52,28 @@ std::string Str(TextView text) { return std::string(text); }
 
 std::string Utf8(std::string_view gbk) { return Convert(gbk, 936, CP_UTF8); }
 
+std::string Utf8(std::wstring_view wide) {
+  std::string out(static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, wide.data(),
+                                                               static_cast<int>(wide.size()), nullptr,
+                                                               0, nullptr, nullptr)),
+                  '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(),
+                      static_cast<int>(out.size()), nullptr, nullptr);
+  return out;
+}
+
+std::wstring WindowText(HWND window) {
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
 std::string Gbk(std::string_view utf8) { return Convert(utf8, CP_UTF8, 936); }
+
+UINT ExpectedCodePage() {
+  const char* chosen = std::getenv("QUORBEL_WINE_CODEPAGE");
+  return chosen != nullptr && *chosen != '\0' ? static_cast<UINT>(std::strtoul(chosen, nullptr, 10)) : 936;
+}
 
 void Pump() { platform::DispatchPendingMessages(); }
 
@@ -143,24 +159,24 @@ void MessageBoxWatcher::Look() {
     seen.caption = Utf8(WindowText(box));
     seen.icon = IconName(box);
     for (HWND child = GetWindow(box, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-      char class_name[16] = {};
-      GetClassNameA(child, class_name, sizeof class_name);
-      if (lstrcmpiA(class_name, "Button") == 0 && IsWindowVisible(child)) {
+      wchar_t class_name[16] = {};
+      GetClassNameW(child, class_name, 16);
+      if (lstrcmpiW(class_name, L"Button") == 0 && IsWindowVisible(child)) {
         if (++seen.buttons == 1) seen.first_button = child;
-      } else if (lstrcmpiA(class_name, "Static") == 0 && GetWindowTextLengthA(child) > 0) {
+      } else if (lstrcmpiW(class_name, L"Static") == 0 && GetWindowTextLengthW(child) > 0) {
         seen.text = Utf8(WindowText(child));
       }
     }
-    seen.topmost = (GetWindowLongA(box, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+    seen.topmost = (GetWindowLongW(box, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
     const HWND main = win32::MainWindow();
     seen.main_window_enabled = main != nullptr && IsWindowEnabled(main);
     boxes_.push_back(seen);
     if (during_) during_(seen);
     if (seen.first_button != nullptr) {
-      PostMessageA(box, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(seen.first_button), BN_CLICKED),
+      PostMessageW(box, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(seen.first_button), BN_CLICKED),
                    reinterpret_cast<LPARAM>(seen.first_button));
     } else {
-      PostMessageA(box, WM_CLOSE, 0, 0);
+      PostMessageW(box, WM_CLOSE, 0, 0);
     }
   }
 }
@@ -172,7 +188,7 @@ COLORREF PrintedPixel(HWND window, int x, int y) {
   const HDC dc = CreateCompatibleDC(screen);
   const HBITMAP bitmap = CreateCompatibleBitmap(screen, rect.right - rect.left, rect.bottom - rect.top);
   const HGDIOBJ old = SelectObject(dc, bitmap);
-  SendMessageA(window, WM_PRINT, reinterpret_cast<WPARAM>(dc),
+  SendMessageW(window, WM_PRINT, reinterpret_cast<WPARAM>(dc),
                PRF_NONCLIENT | PRF_CLIENT | PRF_ERASEBKGND | PRF_CHILDREN);
   const COLORREF colour = GetPixel(dc, x, y);
   SelectObject(dc, old);

@@ -1,6 +1,8 @@
-// Helpers for the tests of the Windows program: texts between code page 936
-// and UTF-8, the message loop, real key presses, and message boxes watched
-// and closed while a handler waits on them.
+// Helpers for the tests of the Windows program: texts between code page 936,
+// UTF-16 and UTF-8, the message loop, real key presses, and message boxes
+// watched and closed while a handler waits on them.  Texts are read from
+// windows with the W functions, as the program writes them: the same on
+// every ANSI code page.
 #pragma once
 
 #include <windows.h>
@@ -16,9 +18,17 @@
 namespace quorbel::testing {
 
 std::string Str(TextView text);
-// Code page 936 to UTF-8, and back, for readable failures and literals.
+// Code page 936 to UTF-8, and back, for readable failures and literals, by
+// Windows' own table (MultiByteToWideChar(936)).
 std::string Utf8(std::string_view gbk);
 std::string Gbk(std::string_view utf8);
+std::string Utf8(std::wstring_view wide);
+std::wstring Wide(std::string_view utf8);
+// A window's text (GetWindowTextW).
+std::wstring WindowText(HWND window);
+// The ANSI code page the tests are meant to run under
+// (QUORBEL_WINE_CODEPAGE, 936 unless set).
+UINT ExpectedCodePage();
 
 // Handles the messages waiting, through the window's keyboard rule, as the
 // program's loop does.

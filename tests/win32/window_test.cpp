@@ -28,14 +28,13 @@ std::string ClassOf(HWND window) {
   return name;
 }
 
-std::string CaptionOf(HWND window) {
-  std::string text(static_cast<std::size_t>(GetWindowTextLengthA(window)), '\0');
-  GetWindowTextA(window, text.data(), static_cast<int>(text.size() + 1));
-  return text;
-}
+// A window's caption as Windows holds it, read with the W function (UTF-8).
+std::string CaptionOf(HWND window) { return testing::Utf8(testing::WindowText(window)); }
 
-TEST(CodePageTest, TheSystemCodePageIsGbk) {
-  EXPECT_EQ(GetACP(), 936u) << "run the tests under a zh_CN.UTF-8 locale";
+// The suite runs under each ANSI code page the program must not depend on;
+// each run makes sure it has the one it was meant to have.
+TEST(CodePageTest, TheSystemCodePageIsTheOneChosen) {
+  EXPECT_EQ(GetACP(), testing::ExpectedCodePage()) << "see tests/win32/wine-locale";
 }
 
 TEST(StartUpTest, TheCurrentDirectoryIsTheProgramsFolder) {
@@ -130,7 +129,7 @@ TEST_F(MainWindowTest, ControlsAreCreatedAsTheDescriptionSays) {
     EXPECT_EQ(place.right, c.place.right);
     EXPECT_EQ(place.bottom, c.place.bottom);
     if (c.parent == Unit::window) {
-      EXPECT_EQ(testing::Utf8(CaptionOf(control)), c.caption);
+      EXPECT_EQ(CaptionOf(control), c.caption);
     }
     EXPECT_EQ(GetWindowLongA(control, GWL_STYLE), c.window_style);
     EXPECT_EQ(GetWindowLongA(control, GWL_EXSTYLE) & ~WS_EX_NOPARENTNOTIFY, c.ex_style);
@@ -207,11 +206,11 @@ class CloseCounter {
  public:
   CloseCounter() {
     counter_ = this;
-    original_ = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
+    original_ = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
         win32::MainWindow(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Procedure)));
   }
   ~CloseCounter() {
-    SetWindowLongPtrA(win32::MainWindow(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original_));
+    SetWindowLongPtrW(win32::MainWindow(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original_));
     counter_ = nullptr;
   }
   int count = 0;
@@ -222,7 +221,7 @@ class CloseCounter {
       ++counter_->count;
       return 0;
     }
-    return CallWindowProcA(counter_->original_, window, message, w_param, l_param);
+    return CallWindowProcW(counter_->original_, window, message, w_param, l_param);
   }
   static inline CloseCounter* counter_ = nullptr;
   WNDPROC original_;
@@ -275,9 +274,10 @@ TEST_F(MainWindowTest, ThreeQuickClicksConvertThreeTimesInTurn) {
   }
   int conversions = 0;
   // Each convert empties the Hex box first, then fills it: count the fills.
-  for (int i = 0; i < 6; ++i) {
-    MSG message;
-    if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) break;
+  // The boxes' own messages, which bring their controls up to date, come
+  // between the clicks.
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
     win32::HandleMessage(message);
     if (message.message == WM_LBUTTONUP) {
       EXPECT_EQ(Hex(), "61 62 ") << "after click " << conversions + 1;

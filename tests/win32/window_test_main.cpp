@@ -1,5 +1,5 @@
 // Runs the window tests against the real main window, built by the start-up
-// steps, under a code page 936 system.
+// steps, under the ANSI code page that QUORBEL_WINE_CODEPAGE names.
 #include <gtest/gtest.h>
 #include <windows.h>
 

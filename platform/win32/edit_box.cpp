@@ -9,13 +9,14 @@
 
 #include "conversion/cp936.h"
 #include "conversion/heap.h"
+#include "platform/platform.h"
 #include "platform/win32/window.h"
 
 namespace quorbel::win32 {
 namespace {
 
 // The control's text lives beside the bytes, as the EDIT control's own copy
-// does: its blocks come straight from the heap's source, outside the
+// does: its blocks come straight from the platform's heap, outside the
 // program's own accounting (a test's small heap), and a block that cannot be
 // had still ends in the failure report.
 template <class T>
@@ -28,10 +29,10 @@ struct ControlAllocator {
     const std::size_t bytes = count > std::numeric_limits<std::size_t>::max() / sizeof(T)
                                   ? std::numeric_limits<std::size_t>::max()
                                   : count * sizeof(T);
-    if (void* block = HeapSourceAllocate(bytes)) return static_cast<T*>(block);
+    if (void* block = platform::ProgramHeap().allocate(bytes)) return static_cast<T*>(block);
     ReportAllocationFailure(bytes);
   }
-  void deallocate(T* block, std::size_t) noexcept { HeapSourceRelease(block); }
+  void deallocate(T* block, std::size_t) noexcept { platform::ProgramHeap().release(block); }
   friend bool operator==(const ControlAllocator&, const ControlAllocator&) { return true; }
 };
 using ControlText = std::basic_string<char16_t, std::char_traits<char16_t>, ControlAllocator<char16_t>>;

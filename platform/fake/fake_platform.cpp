@@ -172,20 +172,9 @@ std::size_t EditMaxLineBytes(Unit) { return TheWorld().max_line_bytes; }
 void EditSetSelection(Unit box, std::int32_t start, std::int32_t end) {
   fake::EditBox* b = fake::Box(box);
   if (b == nullptr) return;
-  const std::size_t length = b->text.size();
-  // Negative values read as very large unsigned ones and are clamped.
-  const auto clamp = [length](std::int32_t v) {
-    return v < 0 ? length : std::min(static_cast<std::size_t>(v), length);
-  };
-  if (start == -1) {
-    b->anchor = b->caret;
-  } else if (start == 0 && end == -1) {
-    b->anchor = 0;
-    b->caret = length;
-  } else {
-    b->anchor = clamp(start);
-    b->caret = clamp(end);
-  }
+  const ByteSelection selection = SelectionOf(start, end, b->text.size(), b->caret);
+  b->anchor = selection.anchor;
+  b->caret = selection.caret;
 }
 
 void EditScrollCaret(Unit box) {

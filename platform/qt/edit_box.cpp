@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "conversion/heap.h"
+#include "platform/platform.h"
 #include "platform/qt/view_text.h"
 
 namespace quorbel::qt {
@@ -95,21 +96,10 @@ bool EditBox::SetText(TextView text) {
 }
 
 void EditBox::SetSelection(std::int32_t start, std::int32_t end) {
-  const std::size_t length = bytes_.size();
-  // Negative values read as very large unsigned ones, as the edit control
-  // takes them, and are clamped to the end.
-  const auto clamp = [length](std::int32_t v) {
-    return v < 0 ? length : std::min(static_cast<std::size_t>(v), length);
-  };
-  if (start == -1) {  // remove the selection, keep the caret
-    sel_anchor_ = Caret();
-  } else if (start == 0 && end == -1) {
-    sel_anchor_ = 0;
-    sel_caret_ = length;
-  } else {
-    sel_anchor_ = clamp(start);
-    sel_caret_ = clamp(end);
-  }
+  const std::size_t caret = start == -1 ? Caret() : sel_caret_;
+  const platform::ByteSelection selection = platform::SelectionOf(start, end, bytes_.size(), caret);
+  sel_anchor_ = selection.anchor;
+  sel_caret_ = selection.caret;
   selection_in_bytes_ = true;
   selection_pending_ = true;
   ScheduleSync();

@@ -136,20 +136,9 @@ bool EditBox::SetText(TextView text) {
 }
 
 void EditBox::SetSelection(std::int32_t start, std::int32_t end) {
-  const std::size_t length = bytes_.size();
-  // Negative values read as very large unsigned ones, as the edit control
-  // takes them, and are clamped to the end.
-  const auto clamp = [length](std::int32_t v) {
-    return v < 0 ? length : std::min(static_cast<std::size_t>(v), length);
-  };
-  if (start == -1) {  // remove the selection, keep the caret
-    const std::size_t caret = CurrentSelection().caret;
-    selection_ = {caret, caret};
-  } else if (start == 0 && end == -1) {
-    selection_ = {0, length};
-  } else {
-    selection_ = {clamp(start), clamp(end)};
-  }
+  const std::size_t caret = start == -1 ? CurrentSelection().caret : 0;
+  const platform::ByteSelection selection = platform::SelectionOf(start, end, bytes_.size(), caret);
+  selection_ = {selection.anchor, selection.caret};
   selection_in_bytes_ = true;
   selection_pending_ = true;
   ScheduleFlush();

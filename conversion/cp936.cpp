@@ -135,6 +135,18 @@ std::uint16_t Encode(char16_t ch) { return Tables::Get().Encode(ch); }
 
 std::uint16_t TypedCode(char32_t ch) { return TypedCodeWith(Tables::Get(), ch); }
 
+std::uint16_t FileCode(char32_t ch) {
+  if (ch == 0) return 0;
+  if (ch > 0xFFFF) return '?';
+  const std::uint16_t code = Tables::Get().Encode(static_cast<char16_t>(ch));
+  if (code == 0) return '?';
+  // What Windows writes without reading it back is no character of a file.
+  for (const WrittenOnlyCharacter& one_way : kWrittenOnlyTable) {
+    if (one_way.ch == ch) return '?';
+  }
+  return code;
+}
+
 ViewChar DecodeAt(std::string_view bytes, std::size_t i) {
   return DecodeWith(Tables::Get(), reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), i);
 }

@@ -60,6 +60,16 @@ std::uint16_t Encode(char16_t ch);
 // TypedCode(U'\U0001F600') -> '?'.
 std::uint16_t TypedCode(char32_t ch);
 
+// The code that one character of a text file becomes.  A file does not come
+// from a box, so the box's stand-ins mean nothing there: a character becomes
+// its code only where that code reads back as the same character, a NUL
+// becomes the byte 0x00, and anything else (a stand-in, U+F8F5, a character
+// outside the code page or beyond the BMP) '?'.  Line breaks are the
+// caller's to handle, as for TypedCode.
+// FileCode(U'中') -> 0xD6D0, FileCode(U'\0') -> 0x00,
+// FileCode(U'\u240D') -> '?', FileCode(U'\uF8F5') -> '?'.
+std::uint16_t FileCode(char32_t ch);
+
 // The lossless view of a box's bytes.
 
 // One step of decoding: how many bytes the next character of the view

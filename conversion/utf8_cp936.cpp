@@ -76,18 +76,20 @@ int DecodeSequence(const std::uint8_t* p, std::size_t size, char32_t* ch) {
   return lead.size;
 }
 
-// The bytes that a character other than ASCII becomes in a paste.
-char* PutTyped(char32_t ch, char* out) {
+// The bytes that a character other than ASCII becomes in a text file.
+char* PutFileCharacter(char32_t ch, char* out) {
   if (ch == 0x2028 || ch == 0x2029) {  // line and paragraph separators are line breaks
     *out++ = '\r';
     *out++ = '\n';
     return out;
   }
-  const std::uint16_t code = TypedCode(ch);
+  const std::uint16_t code = FileCode(ch);
   if (code >= 0x100) *out++ = static_cast<char>(code >> 8);
   *out++ = static_cast<char>(code & 0xFF);
   return out;
 }
+
+constexpr std::uint8_t kByteOrderMark[3] = {0xEF, 0xBB, 0xBF};
 
 char* PutUtf8(char16_t ch, char* out) {
   if (ch < 0x80) {
@@ -104,6 +106,24 @@ char* PutUtf8(char16_t ch, char* out) {
 }
 
 }  // namespace
+
+// Takes the bytes of a byte-order mark that the text begins with, holding
+// them until all three are there, and drops the whole mark.  A text that
+// begins otherwise leaves what it held to ConvertHeld: the start of another
+// sequence.  Returns the bytes of `part` taken.
+std::size_t Utf8ToCp936::TakeByteOrderMark(std::string_view part) {
+  std::size_t taken = 0;
+  while (held_size_ < 3 && taken < part.size() && static_cast<std::uint8_t>(part[taken]) == kByteOrderMark[held_size_]) {
+    held_[held_size_++] = static_cast<std::uint8_t>(part[taken++]);
+  }
+  if (held_size_ == 3) {
+    held_size_ = 0;
+    at_start_ = false;
+  } else if (taken < part.size()) {
+    at_start_ = false;
+  }
+  return taken;
+}
 
 std::size_t Utf8ToCp936::ConvertHeld(std::string_view part, std::size_t* used, char* out) {
   // The held bytes and what the part adds to them, at most one sequence.
@@ -127,11 +147,16 @@ std::size_t Utf8ToCp936::ConvertHeld(std::string_view part, std::size_t* used, c
   *used = static_cast<std::size_t>(size) - held_size_;
   held_size_ = 0;
   after_cr_ = false;
-  return static_cast<std::size_t>(PutTyped(ch, out) - out);
+  return static_cast<std::size_t>(PutFileCharacter(ch, out) - out);
 }
 
 std::size_t Utf8ToCp936::Convert(std::string_view part, char* out) {
   if (!ok_) return 0;
+  if (at_start_ && !part.empty()) {
+    const std::size_t taken = TakeByteOrderMark(part);
+    offset_ += taken;
+    part.remove_prefix(taken);
+  }
   const auto* const begin = reinterpret_cast<const std::uint8_t*>(part.data());
   const auto* p = begin;
   const auto* const end = begin + part.size();
@@ -157,7 +182,7 @@ std::size_t Utf8ToCp936::Convert(std::string_view part, char* out) {
         *o++ = '\r';
         *o++ = '\n';
       } else if (byte != '\n') {  // an LF after a CR is already written
-        *o++ = static_cast<char>(TypedCode(byte));
+        *o++ = static_cast<char>(byte);  // ASCII is itself, a NUL too
       }
       after_cr = byte == '\r';
       ++p;
@@ -182,7 +207,7 @@ std::size_t Utf8ToCp936::Convert(std::string_view part, char* out) {
       std::memcpy(held_, p, held_size_);
       break;
     }
-    o = PutTyped(ch, o);
+    o = PutFileCharacter(ch, o);
     after_cr = false;
     p += size;
   }

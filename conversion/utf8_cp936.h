@@ -3,10 +3,13 @@
 // UTF-8 sequence, a two-byte character or a CR LF), with memory that does
 // not grow with the text.
 //
-// UTF-8 in becomes the bytes that a paste of the same text into a box gives
-// (cp936::ViewToBytes): every line break (LF, CR LF, a lone CR, U+2028,
-// U+2029) becomes CR LF, and every other character becomes its
-// cp936::TypedCode, "?" when the code page cannot hold it.
+// UTF-8 in becomes the bytes of a text file in code page 936: every line
+// break (LF, CR LF, a lone CR, U+2028, U+2029) becomes CR LF, as a box
+// holds line breaks, and every other character its cp936::FileCode: a NUL
+// the byte 0x00, "?" for a character that the code page cannot hold.  A
+// file does not come from a box, so the box's stand-ins are characters like
+// any other ("?").  A byte-order mark that begins the text is the file's
+// signature, not text, and is dropped; a U+FEFF anywhere else is "?".
 //
 // Code page 936 in becomes UTF-8 through the code page itself
 // (DecodeSingle, DecodePair), CR LF as LF; a lone CR or LF stays as it is.
@@ -27,7 +30,8 @@ namespace quorbel::cp936 {
 //   n = text.Convert(part, out);   // for every part, in order
 //   ok = text.Finish();            // once, at the end
 //
-// "中\n" -> D6 D0 0D 0A; "a\r\nb" -> 61 0D 0A 62; "😀" -> 3F.
+// "中\n" -> D6 D0 0D 0A; "a\r\nb" -> 61 0D 0A 62; "😀" -> 3F;
+// "\uFEFFa\0" -> 61 00; "\u240A" -> 3F.
 class Utf8ToCp936 {
  public:
   // Converts the next part and writes its bytes to `out`, which has room
@@ -45,12 +49,14 @@ class Utf8ToCp936 {
   std::uint64_t ErrorOffset() const { return error_offset_; }
 
  private:
+  std::size_t TakeByteOrderMark(std::string_view part);
   std::size_t ConvertHeld(std::string_view part, std::size_t* used, char* out);
 
   std::uint64_t offset_ = 0;  // bytes of the text taken so far
   std::uint8_t held_[4] = {};  // a sequence the last part cut short
   std::uint8_t held_size_ = 0;
   bool after_cr_ = false;  // the last character was a CR, so an LF joins it
+  bool at_start_ = true;   // no character yet: a byte-order mark may come
   bool ok_ = true;
   std::uint64_t error_offset_ = 0;
 };

@@ -66,27 +66,33 @@ TEST(Cp936Test, CodePageRows) {
   }
 }
 
-TEST(Cp936Test, TypedCodeIsWhatAPasteWrites) {
+// A paste into a box takes the box's stand-ins back to their bytes; a text
+// file, which comes from no box, has no stand-ins, and its NUL is a byte.
+TEST(Cp936Test, TypedCodeIsWhatAPasteWritesAndFileCodeWhatAFileGives) {
   struct Case {
     const char* name;
     char32_t ch;
-    std::uint16_t code;
+    std::uint16_t typed;
+    std::uint16_t file;
   } cases[] = {
-      {"ASCII", U'A', 'A'},
-      {"a character of the code page", U'中', 0xD6D0},
-      {"the euro sign", U'€', 0x80},
-      {"the lone-CR stand-in", kLoneCrStandIn, '\r'},
-      {"the lone-LF stand-in", kLoneLfStandIn, '\n'},
-      {"a byte's stand-in", kByteStandInBase + 0xB0, 0xB0},
-      {"U+F8F5, which Windows writes as 0xFF", U'\uF8F5', 0xFF},
-      {"a character outside the code page", U'\u0E01', '?'},
-      {"NUL", U'\0', '?'},
-      {"beyond the BMP", U'\U0001F600', '?'},
-      {"past Unicode", 0x110000, '?'},
+      {"ASCII", U'A', 'A', 'A'},
+      {"a control character", U'\x1B', 0x1B, 0x1B},
+      {"a character of the code page", U'中', 0xD6D0, 0xD6D0},
+      {"the euro sign", U'€', 0x80, 0x80},
+      {"the user-defined area", U'\uE000', 0xAAA1, 0xAAA1},
+      {"the lone-CR stand-in", kLoneCrStandIn, '\r', '?'},
+      {"the lone-LF stand-in", kLoneLfStandIn, '\n', '?'},
+      {"a byte's stand-in", kByteStandInBase + 0xB0, 0xB0, '?'},
+      {"U+F8F5, which Windows writes as 0xFF and does not read back", U'\uF8F5', 0xFF, '?'},
+      {"a character outside the code page", U'\u0E01', '?', '?'},
+      {"NUL", U'\0', '?', 0x00},
+      {"beyond the BMP", U'\U0001F600', '?', '?'},
+      {"past Unicode", 0x110000, '?', '?'},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(TypedCode(c.ch), c.code);
+    EXPECT_EQ(TypedCode(c.ch), c.typed);
+    EXPECT_EQ(FileCode(c.ch), c.file);
   }
 }
 

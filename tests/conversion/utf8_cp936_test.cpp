@@ -102,12 +102,22 @@ TEST(Utf8ToCp936Test, Texts) {
       {"an LF after a line separator is a line break of its own", "\u2028\n", "0D 0A 0D 0A "},
       {"a character outside the code page", "\u0E01", "3F "},
       {"a character beyond the BMP", "\U0001F600", "3F "},
-      {"NUL, which a text cannot hold", std::string("a\0b", 3), "61 3F 62 "},
+      {"NUL is a byte of the code page", std::string("a\0b", 3), "61 00 62 "},
       {"a tab and other control characters are themselves", "\t\x01\x1F\x7F", "09 01 1F 7F "},
-      {"the lone-CR stand-in gives its byte, as in a paste", "\u240D", "0D "},
-      {"a byte's stand-in gives its byte", "\uF7B0", "B0 "},
+      // A file does not come from a box: the box's stand-ins are characters
+      // outside the code page there.
+      {"the lone-CR stand-in", "\u240D", "3F "},
+      {"the lone-LF stand-in", "\u240A", "3F "},
+      {"a byte's stand-in", "\uF7B0", "3F "},
+      {"the last byte's stand-in", "\uF7FF", "3F "},
+      {"two stand-ins that a box would show for 中", "\uF7D6\uF7D0", "3F 3F "},
+      {"U+F8F5, which Windows writes as a 0xFF it does not read back", "\uF8F5", "3F "},
       {"the user-defined area", "\uE000", "AA A1 "},
-      {"U+F8F5 is written as 0xFF, as Windows writes it", "\uF8F5", "FF "},
+      {"a byte-order mark that begins the text is dropped", "\uFEFF" "abc", "61 62 63 "},
+      {"a byte-order mark alone", "\uFEFF", ""},
+      {"U+FEFF after the start is a character", "a\uFEFF", "61 3F "},
+      {"a second byte-order mark is a character", "\uFEFF\uFEFF", "3F "},
+      {"U+FEC0, which begins as a byte-order mark does", "\uFEC0", "3F "},
       {"a long ASCII run with a break in it", "abcdefghijklmnop\nqrstuvwxyz0123456789",
        "61 62 63 64 65 66 67 68 69 6A 6B 6C 6D 6E 6F 70 0D 0A 71 72 73 74 75 76 77 78 79 7A 30 31 32 33 34 35 "
        "36 37 38 39 "},
@@ -121,16 +131,35 @@ TEST(Utf8ToCp936Test, Texts) {
   }
 }
 
-// The streaming reader and a paste into a box agree on every character
-// of the BMP (but the surrogates, which UTF-8 cannot carry), alone and
-// after a CR, where an LF of the paste's would join it.
-TEST(Utf8ToCp936Test, EveryCharacterAsAPasteTurnsIt) {
-  for (char32_t ch = 1; ch < 0x10000; ++ch) {
+// Every character of the BMP (but the surrogates, which UTF-8 cannot
+// carry), after a CR that an LF would join: a line break is CR LF, a NUL
+// 00, and any other character its code where the code page reads that code
+// back as the character, else "?".
+TEST(Utf8ToCp936Test, EveryCharacterAsAFileHoldsIt) {
+  const auto reads_back = [](char32_t ch, std::uint16_t code) {
+    return code != 0 && (code < 0x100 ? DecodeSingle(static_cast<std::uint8_t>(code))
+                                      : DecodePair(static_cast<std::uint8_t>(code >> 8),
+                                                   static_cast<std::uint8_t>(code & 0xFF))) == ch;
+  };
+  for (char32_t ch = 0; ch < 0x10000; ++ch) {
     if (ch >= 0xD800 && ch <= 0xDFFF) continue;
-    const std::u16string view = {u'\r', static_cast<char16_t>(ch), u'x'};
+    std::string expected = "\r\n";
+    if (ch == u'\n' || ch == 0x2028 || ch == 0x2029) {
+      expected += ch == u'\n' ? "" : "\r\n";  // an LF joins the CR before it
+    } else if (ch == u'\r') {
+      expected += "\r\n";
+    } else if (ch == 0) {
+      expected += '\0';
+    } else if (const std::uint16_t code = Encode(static_cast<char16_t>(ch)); reads_back(ch, code)) {
+      if (code >= 0x100) expected += static_cast<char>(code >> 8);
+      expected += static_cast<char>(code & 0xFF);
+    } else {
+      expected += '?';
+    }
+    expected += 'x';
     const Converted converted = FromUtf8("\r" + Utf8(ch) + "x");
     ASSERT_TRUE(converted.ok) << std::hex << static_cast<std::uint32_t>(ch);
-    ASSERT_EQ(Hex(converted.bytes), Hex(ViewToBytes(view))) << std::hex << static_cast<std::uint32_t>(ch);
+    ASSERT_EQ(Hex(converted.bytes), Hex(expected)) << std::hex << static_cast<std::uint32_t>(ch);
   }
 }
 
@@ -153,6 +182,9 @@ TEST(Utf8ToCp936Test, InvalidUtf8StopsAtItsSequence) {
       {"a sequence cut short by the end", "ok\xE4\xB8", 2, "6F 6B "},
       {"a lead byte at the end", "\xC3", 0, ""},
       {"after a line break", "\n\x80", 1, "0D 0A "},
+      {"a byte-order mark cut short", "\xEF\xBB" "a", 0, ""},
+      {"a byte-order mark cut short by the end", "\xEF\xBB", 0, ""},
+      {"after a byte-order mark, counted from the start", "\xEF\xBB\xBF" "a\xFF", 4, "61 "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -173,6 +205,9 @@ TEST(Utf8ToCp936Test, EveryCutGivesWhatTheWholeGives) {
       "0123456789\xE4\xB8\xAD" "abcdefgh",
       "ok\xE4\xB8" "a",
       "\xF0\x9F\x98",
+      "\xEF\xBB\xBF" "中\xEF\xBB\xBF",
+      "\xEF\xBB\x80\r",
+      "\xEF\xBB" "a",
   };
   for (const std::string& text : texts) {
     SCOPED_TRACE(Hex(text));

@@ -6,8 +6,9 @@
 
 #ifdef _WIN32
 #include <io.h>
+#include <windows.h>
 #else
-#include <csignal>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -52,11 +53,31 @@ std::wstring Wide(const std::string& utf8) {
 
 int OpenForReading(const std::string& utf8_name) { return _wopen(Wide(utf8_name).c_str(), _O_RDONLY | _O_BINARY); }
 int CloseFile(int fd) { return _close(fd); }
+
+bool SameRegularFile(int a, int b) {
+  BY_HANDLE_FILE_INFORMATION info[2];
+  const int fds[2] = {a, b};
+  for (int i = 0; i < 2; ++i) {
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fds[i]));
+    if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK ||
+        !GetFileInformationByHandle(handle, &info[i])) {
+      return false;
+    }
+  }
+  return info[0].dwVolumeSerialNumber == info[1].dwVolumeSerialNumber &&
+         info[0].nFileIndexHigh == info[1].nFileIndexHigh && info[0].nFileIndexLow == info[1].nFileIndexLow;
+}
 #else
 ssize_t ReadSome(int fd, char* buffer, std::size_t size) { return read(fd, buffer, size); }
 ssize_t WriteSome(int fd, const char* data, std::size_t size) { return write(fd, data, size); }
 int OpenForReading(const std::string& utf8_name) { return open(utf8_name.c_str(), O_RDONLY | O_CLOEXEC); }
 int CloseFile(int fd) { return close(fd); }
+
+bool SameRegularFile(int a, int b) {
+  struct stat sa, sb;
+  return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && S_ISREG(sb.st_mode) && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
 #endif
 
 }  // namespace
@@ -66,8 +87,6 @@ void PrepareStandardStreams() {
   _setmode(kStandardInput, _O_BINARY);
   _setmode(kStandardOutput, _O_BINARY);
   _setmode(kStandardError, _O_BINARY);
-#else
-  std::signal(SIGPIPE, SIG_IGN);
 #endif
 }
 
@@ -85,6 +104,8 @@ std::size_t FileInput::Read(char* buffer, std::size_t size, int* error) {
     }
   }
 }
+
+bool FileInput::IsSameFileAs(const FileOutput& output) const { return SameRegularFile(fd_, output.fd_); }
 
 int FileOutput::Write(const char* data, std::size_t size) {
   while (size > 0) {
@@ -122,5 +143,31 @@ FileOutput& StandardError() {
 }
 
 std::string ErrorText(int error) { return std::strerror(error); }
+
+#ifdef _WIN32
+std::string Utf8FromWide(const wchar_t* wide) {
+  std::string utf8;
+  for (; *wide != 0; ++wide) {
+    char32_t ch = static_cast<char32_t>(*wide);
+    if (ch >= 0xD800 && ch <= 0xDBFF && wide[1] >= 0xDC00 && wide[1] <= 0xDFFF) {
+      ch = 0x10000 + ((ch - 0xD800) << 10) + (static_cast<char32_t>(*++wide) - 0xDC00);
+    } else if (ch >= 0xD800 && ch <= 0xDFFF) {
+      ch = 0xFFFD;
+    }
+    if (ch < 0x80) {
+      utf8 += static_cast<char>(ch);
+    } else if (ch < 0x800) {
+      utf8 += {static_cast<char>(0xC0 | ch >> 6), static_cast<char>(0x80 | (ch & 0x3F))};
+    } else if (ch < 0x10000) {
+      utf8 += {static_cast<char>(0xE0 | ch >> 12), static_cast<char>(0x80 | (ch >> 6 & 0x3F)),
+               static_cast<char>(0x80 | (ch & 0x3F))};
+    } else {
+      utf8 += {static_cast<char>(0xF0 | ch >> 18), static_cast<char>(0x80 | (ch >> 12 & 0x3F)),
+               static_cast<char>(0x80 | (ch >> 6 & 0x3F)), static_cast<char>(0x80 | (ch & 0x3F))};
+    }
+  }
+  return utf8;
+}
+#endif
 
 }  // namespace quorbel::cli

@@ -2,10 +2,12 @@
 // the text of an errno value.  Unbuffered: every block goes to the system
 // in one call, so a failed write is seen where it happens.
 //
-// Linux: read(2) and write(2) on file descriptors; SIGPIPE is ignored, so
-// that writing to a closed pipe fails with EPIPE and is reported.
+// Linux: read(2) and write(2) on file descriptors.  SIGPIPE keeps the
+// disposition the program was started with, as cat's does: by default a
+// reader that goes away ends the program quietly; where it was ignored, the
+// write fails with EPIPE and is reported.
 // Windows: the C runtime's _wopen, _read and _write in binary mode (no
-// translation of line ends), file names in UTF-16.
+// translation of line ends), file names and arguments in UTF-16.
 #pragma once
 
 #include <memory>
@@ -15,9 +17,10 @@
 
 namespace quorbel::cli {
 
-// Standard input and output in binary mode, and SIGPIPE ignored.  Called
-// once, first.
+// Standard input and output in binary mode.  Called once, first.
 void PrepareStandardStreams();
+
+class FileOutput;
 
 class FileInput : public ByteInput {
  public:
@@ -26,6 +29,12 @@ class FileInput : public ByteInput {
   FileInput(const FileInput&) = delete;
   FileInput& operator=(const FileInput&) = delete;
   std::size_t Read(char* buffer, std::size_t size, int* error) override;
+
+  // Whether this input is the regular file that `output` writes to, so
+  // that reading it would read back what the program writes ("quorbel-hex
+  // f >> f" would grow f without end).  Pipes and terminals are never the
+  // same file.
+  bool IsSameFileAs(const FileOutput& output) const;
 
  private:
   int fd_;
@@ -37,6 +46,7 @@ class FileOutput : public ByteOutput {
   int Write(const char* data, std::size_t size) override;
 
  private:
+  friend class FileInput;
   int fd_;
 };
 
@@ -50,5 +60,11 @@ FileOutput& StandardError();
 
 // strerror's text for `error`.  ENOSPC -> "No space left on device".
 std::string ErrorText(int error);
+
+#ifdef _WIN32
+// An argument of wmain as UTF-8, so that any file name reaches _wopen
+// intact; a lone surrogate becomes U+FFFD.  L"中" -> "\xE4\xB8\xAD".
+std::string Utf8FromWide(const wchar_t* wide);
+#endif
 
 }  // namespace quorbel::cli

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "conversion/hex_listing.h"
+#include "conversion/strict_listing.h"
 #include "conversion/utf8_cp936.h"
 
 namespace quorbel::cli {
@@ -43,6 +44,32 @@ std::uint64_t PieceOffset(HexListingReader reader, std::string_view part, std::s
   }
   reader.Finish(&byte);
   return reader.LastPieceOffset();
+}
+
+// The part of `data` that the reader takes when the listing has the strict
+// form up to `fits`: all of it, or when the form broke there, the whole
+// pieces before the break and nothing of the piece it is in.  The final
+// line feed is not given to the reader (it ends the listing), and the
+// digits a-f become A-F, which the reader's rule reads by their value.
+std::string_view StrictPart(char* data, std::size_t fits, bool broken) {
+  std::string_view part(data, fits);
+  if (broken) {
+    const std::size_t space = part.rfind(' ');
+    part = part.substr(0, space == std::string_view::npos ? 0 : space + 1);
+  }
+  if (const std::size_t line_feed = part.find('\n'); line_feed != std::string_view::npos) {
+    part = part.substr(0, line_feed);
+  }
+  for (std::size_t i = 0; i < part.size(); ++i) {
+    if (data[i] >= 'a' && data[i] <= 'f') data[i] = static_cast<char>(data[i] - 'a' + 'A');
+  }
+  return part;
+}
+
+Outcome NotAListing(const StrictListingCheck& form) {
+  char offset[32];
+  std::snprintf(offset, sizeof offset, "%" PRIu64, form.ErrorOffset());
+  return BadInput("not a listing: " + form.FoundText() + " at listing offset " + offset + ", " + form.WantedText());
 }
 
 }  // namespace
@@ -85,33 +112,41 @@ Outcome ReverseStream(ByteInput& input, ByteOutput& output, const StreamOptions&
   // A byte of code page 936 gives at most three of UTF-8, and a held CR one.
   const auto text = options.raw ? nullptr : Buffer(3 * block + 1);
   HexListingReader reader;
+  StrictListingCheck form;
   cp936::Cp936ToUtf8 decoder;
   std::uint64_t decoded = 0;  // bytes of the text given to the decoder before this part
-  bool ended = false;
-  while (!ended) {
+  bool input_ended = false;
+  bool text_ended = false;  // a zero byte was read: nothing more is written
+  while (!input_ended) {
     int error = 0;
     const std::size_t got = input.Read(in.get(), block, &error);
     if (error != 0) return Failed(Outcome::Kind::kReadFailed, error);
-    const std::string_view part(in.get(), got);
+    input_ended = got == 0;
+    std::string_view part(in.get(), got);
+    bool broken = false;  // the strict form broke in this part, or at the end
+    if (options.strict) {
+      const std::size_t fits = input_ended ? 0 : form.Check(part);
+      broken = input_ended ? !form.Finish() : fits < got;
+      part = StrictPart(in.get(), broken ? fits : got, broken);
+    }
+    if (text_ended) {
+      if (broken) return NotAListing(form);
+      continue;
+    }
     const HexListingReader before = reader;
     auto* const out = reinterpret_cast<std::uint8_t*>(bytes.get());
-    std::size_t n = 0;
-    if (got == 0) {
-      n = reader.Finish(out);
-      ended = true;
-    } else {
-      n = reader.Read(part, out);
-    }
+    // A listing that ends inside a piece gives no byte for that piece.
+    std::size_t n = input_ended && !broken ? reader.Finish(out) : reader.Read(part, out);
     // The text ends at the first zero byte.
     if (const void* zero = std::memchr(out, 0, n); zero != nullptr) {
       n = static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - out);
-      ended = true;
+      text_ended = true;
     }
     const char* write_from = bytes.get();
     std::size_t write_size = n;
     if (!options.raw) {
       write_size = decoder.Convert(std::string_view(bytes.get(), n), text.get());
-      if (ended) write_size += decoder.Finish(text.get() + write_size);
+      if (text_ended || input_ended || broken) write_size += decoder.Finish(text.get() + write_size);
       write_from = text.get();
     }
     if (const int failure = output.Write(write_from, write_size); failure != 0) {
@@ -130,7 +165,11 @@ Outcome ReverseStream(ByteInput& input, ByteOutput& output, const StreamOptions&
                     decoder.ErrorByte(), piece);
       return BadInput(detail);
     }
+    if (broken) return NotAListing(form);
     decoded += n;
+    // Leniently, nothing after the zero byte is read; strictly, the rest of
+    // the listing must still have the form.
+    if (text_ended && !options.strict) break;
   }
   return {};
 }

@@ -33,6 +33,7 @@ class ByteOutput {
 struct StreamOptions {
   bool raw = false;        // code page 936 bytes, not UTF-8
   bool line_feed = true;   // a line feed after the listing
+  bool strict = false;     // ReverseStream: the listing must have the written form
   std::size_t block_size = kDefaultBlockSize;  // bytes read at a time, at least 1
 };
 
@@ -45,11 +46,12 @@ struct Outcome {
 };
 
 // 转换: writes the listing of the text, then a line feed unless
-// options.line_feed is false.  UTF-8 text becomes code page 936 as a paste
-// into the text box turns it (conversion/utf8_cp936.h); invalid UTF-8 is
-// bad input ("invalid UTF-8 at byte offset 3"), after the listing of what
-// came before it.  Raw text is listed byte for byte, a zero byte too.
-// "中\n" -> "D6 D0 0D 0A \n"; raw "ab" -> "61 62 \n".
+// options.line_feed is false.  UTF-8 text becomes code page 936 as the
+// text of a file (conversion/utf8_cp936.h): line breaks CR LF, a NUL 00,
+// "?" for what the code page cannot hold, a leading byte-order mark
+// dropped; invalid UTF-8 is bad input ("invalid UTF-8 at byte offset 3"),
+// after the listing of what came before it.  Raw text is listed byte for
+// byte.  "中\n" -> "D6 D0 0D 0A \n"; raw "ab" -> "61 62 \n".
 Outcome ConvertStream(ByteInput& input, ByteOutput& output, const StreamOptions& options);
 
 // 反转: writes the text of a listing (conversion/hex_listing.h), up to its
@@ -59,6 +61,14 @@ Outcome ConvertStream(ByteInput& input, ByteOutput& output, const StreamOptions&
 // ("byte 0xFF at listing offset 6 is not text in code page 936 ..."), after
 // the text that came before it.  Raw, the bytes are written as they are.
 // "D6 D0 0D 0A \n" -> "中\n"; "41 00 42" -> "A".
+//
+// Strict (options.strict), the listing must have the form that listing
+// gives it (conversion/strict_listing.h), read to its end even after a
+// zero byte: anything else is bad input that names the offset and what was
+// found there, after the text of the whole pieces before it and nothing
+// of what follows.  The final line feed ends the listing, and a piece in
+// lower case reads as the same piece in upper case.
+// Strict: "d6 d0\n" -> "中"; "414243" -> bad input at listing offset 2.
 Outcome ReverseStream(ByteInput& input, ByteOutput& output, const StreamOptions& options);
 
 }  // namespace quorbel::cli

@@ -1,11 +1,14 @@
 // quorbel-hex: the window's two commands on the command line.
 //
-//   quorbel-hex [--raw] [-n] [FILE]    text -> listing (转换)
-//   quorbel-hex -r [--raw] [FILE]      listing -> text (反转)
+//   quorbel-hex [--raw] [-n] [FILE]...        text -> listing (转换)
+//   quorbel-hex -r [-s] [--raw] [FILE]...     listing -> text (反转)
 //
-// Exit codes: 0 done; 1 bad input or a write error; 2 a usage error or a
-// file that cannot be opened or read.
+// Each FILE is an input of its own, as if it were the only one.  Exit codes:
+// 0 done; 1 bad input or a write error; 2 a usage error or a file that
+// cannot be opened or read; of several files, the highest.
+#include <algorithm>
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +16,7 @@
 #include "cli/file_io.h"
 #include "cli/hex_stream.h"
 #include "cli/options.h"
+#include "cli/quote.h"
 #include "quorbel_version.h"
 
 namespace quorbel::cli {
@@ -37,6 +41,45 @@ int WriteError(int error) {
   return kExitBadInput;
 }
 
+// How one input ended: its exit code, and whether the output failed, which
+// ends the whole run.
+struct InputResult {
+  int exit_code = kExitDone;
+  bool output_failed = false;
+};
+
+// Runs the command on one input, "-" for standard input, and says what went
+// wrong with it.
+InputResult RunOnInput(const std::string& file, bool reverse, const StreamOptions& stream) {
+  const bool standard_input = file == "-";
+  const std::string name = standard_input ? "<stdin>" : QuoteName(file);
+  int error = 0;
+  const std::unique_ptr<FileInput> input = standard_input ? StandardInput() : OpenInput(file, &error);
+  if (input == nullptr) {
+    Say(name + ": " + ErrorText(error));
+    return {kExitUsage, false};
+  }
+  if (input->IsSameFileAs(StandardOutput())) {
+    Say(name + ": input file is output file");
+    return {kExitBadInput, false};
+  }
+  const Outcome outcome =
+      reverse ? ReverseStream(*input, StandardOutput(), stream) : ConvertStream(*input, StandardOutput(), stream);
+  switch (outcome.kind) {
+    case Outcome::Kind::kDone:
+      return {kExitDone, false};
+    case Outcome::Kind::kBadInput:
+      Say(name + ": " + outcome.detail);
+      return {kExitBadInput, false};
+    case Outcome::Kind::kReadFailed:
+      Say(name + ": " + ErrorText(outcome.error));
+      return {kExitUsage, false};
+    case Outcome::Kind::kWriteFailed:
+      return {WriteError(outcome.error), true};
+  }
+  return {kExitBadInput, false};
+}
+
 int Run(const std::vector<std::string_view>& args) {
   PrepareStandardStreams();
   const ParsedArguments parsed = ParseArguments(args);
@@ -51,71 +94,52 @@ int Run(const std::vector<std::string_view>& args) {
   StreamOptions stream;
   stream.raw = options.raw;
   stream.line_feed = options.line_feed;
+  stream.strict = options.strict;
   if (const char* block = std::getenv("QUORBEL_HEX_BLOCK"); block != nullptr) {
     const std::optional<std::size_t> size = ParseBlockSize(block);
-    if (!size) return UsageError("invalid QUORBEL_HEX_BLOCK '" + std::string(block) + "': a number of bytes, 1 or more");
+    if (!size) {
+      const std::string quoted = QuoteName(block);
+      return UsageError("invalid QUORBEL_HEX_BLOCK " + (quoted == block ? "'" + quoted + "'" : quoted) +
+                        ": a number of bytes from 1 to " + std::to_string(kLargestBlockSize));
+    }
     stream.block_size = *size;
   }
 
-  const std::string name = options.file.value_or("<stdin>");
-  int error = 0;
-  const std::unique_ptr<FileInput> input = options.file ? OpenInput(*options.file, &error) : StandardInput();
-  if (input == nullptr) {
-    Say(name + ": " + ErrorText(error));
-    return kExitUsage;
+  int exit_code = kExitDone;
+  for (const std::string& file : options.files) {
+    const InputResult result = RunOnInput(file, options.reverse, stream);
+    exit_code = std::max(exit_code, result.exit_code);
+    if (result.output_failed) break;
   }
-  const Outcome outcome = options.reverse ? ReverseStream(*input, StandardOutput(), stream)
-                                          : ConvertStream(*input, StandardOutput(), stream);
-  switch (outcome.kind) {
-    case Outcome::Kind::kDone:
-      return kExitDone;
-    case Outcome::Kind::kBadInput:
-      Say(name + ": " + outcome.detail);
-      return kExitBadInput;
-    case Outcome::Kind::kReadFailed:
-      Say(name + ": " + ErrorText(outcome.error));
-      return kExitUsage;
-    case Outcome::Kind::kWriteFailed:
-      return WriteError(outcome.error);
+  return exit_code;
+}
+
+// Every allocation failure, wherever it happens, ends the program with a
+// message and exit code 1, never an abort.
+int RunReportingMemory(const std::vector<std::string_view>& args) {
+  try {
+    return Run(args);
+  } catch (const std::bad_alloc&) {
+    Say("memory exhausted");
+    return kExitBadInput;
   }
-  return kExitBadInput;
 }
 
 }  // namespace
 }  // namespace quorbel::cli
 
 #ifdef _WIN32
-// The arguments as UTF-16, so that any file name reaches _wopen intact;
-// the options are read as UTF-8.
-namespace {
-std::string Utf8(const wchar_t* wide) {
-  std::string utf8;
-  for (; *wide != 0; ++wide) {
-    char32_t ch = static_cast<char32_t>(*wide);
-    if (ch >= 0xD800 && ch <= 0xDBFF && wide[1] >= 0xDC00 && wide[1] <= 0xDFFF) {
-      ch = 0x10000 + ((ch - 0xD800) << 10) + (static_cast<char32_t>(*++wide) - 0xDC00);
-    }
-    if (ch < 0x80) {
-      utf8 += static_cast<char>(ch);
-    } else if (ch < 0x800) {
-      utf8 += {static_cast<char>(0xC0 | ch >> 6), static_cast<char>(0x80 | (ch & 0x3F))};
-    } else if (ch < 0x10000) {
-      utf8 += {static_cast<char>(0xE0 | ch >> 12), static_cast<char>(0x80 | (ch >> 6 & 0x3F)),
-               static_cast<char>(0x80 | (ch & 0x3F))};
-    } else {
-      utf8 += {static_cast<char>(0xF0 | ch >> 18), static_cast<char>(0x80 | (ch >> 12 & 0x3F)),
-               static_cast<char>(0x80 | (ch >> 6 & 0x3F)), static_cast<char>(0x80 | (ch & 0x3F))};
-    }
-  }
-  return utf8;
-}
-}  // namespace
-
 int wmain(int argc, wchar_t** argv) {
-  std::vector<std::string> utf8_args;
-  for (int i = 1; i < argc; ++i) utf8_args.push_back(Utf8(argv[i]));
-  return quorbel::cli::Run(std::vector<std::string_view>(utf8_args.begin(), utf8_args.end()));
+  try {
+    std::vector<std::string> utf8_args;
+    for (int i = 1; i < argc; ++i) utf8_args.push_back(quorbel::cli::Utf8FromWide(argv[i]));
+    return quorbel::cli::RunReportingMemory(std::vector<std::string_view>(utf8_args.begin(), utf8_args.end()));
+  } catch (const std::bad_alloc&) {
+    return 1;
+  }
 }
 #else
-int main(int argc, char** argv) { return quorbel::cli::Run(std::vector<std::string_view>(argv + 1, argv + argc)); }
+int main(int argc, char** argv) {
+  return quorbel::cli::RunReportingMemory(std::vector<std::string_view>(argv + 1, argv + argc));
+}
 #endif

@@ -1,7 +1,7 @@
 // quorbel-hex's command line: what it asks for, or why it cannot be read.
 // Options as GNU tools take them: short ones may be bundled ("-rn"), long
 // ones abbreviated while the abbreviation is unambiguous ("--rev"), options
-// and the operand in any order, "--" ends the options, "-" is standard
+// and operands in any order, "--" ends the options, "-" is standard
 // input.
 #pragma once
 
@@ -15,11 +15,12 @@ namespace quorbel::cli {
 
 struct Options {
   bool reverse = false;      // -r, --reverse: listing in, text out
+  bool strict = false;       // -s, --strict: with -r, only a listing of the written form
   bool raw = false;          // --raw: code page 936 bytes, not UTF-8
   bool line_feed = true;     // -n clears it: no line feed after a listing
   bool help = false;         // --help
   bool version = false;      // --version
-  std::optional<std::string> file;  // absent for standard input ("-" too)
+  std::vector<std::string> files;  // in order, "-" for standard input; never empty
 };
 
 // The options, or the message of a usage error.
@@ -28,15 +29,21 @@ struct ParsedArguments {
   std::string error;  // empty when the arguments are usable
 };
 
-// Reads the arguments after the program's name.
-// {"-r", "list.txt"} -> reverse, file "list.txt";
-// {"a", "b"} -> error "extra operand 'b'";
-// {"-x"} -> error "invalid option -- 'x'".
+// Reads the arguments after the program's name.  No operand reads standard
+// input, as "-" does.
+// {"-r", "list.txt"} -> reverse, files {"list.txt"};
+// {"a", "-", "b"} -> files {"a", "-", "b"};
+// {"-x"} -> error "invalid option -- 'x'";
+// {"-s"} -> error "option '--strict' needs '--reverse'".
 ParsedArguments ParseArguments(const std::vector<std::string_view>& args);
 
+// The largest block QUORBEL_HEX_BLOCK may ask for: 16 MiB, whose buffers
+// take about 150 MiB.
+inline constexpr std::size_t kLargestBlockSize = std::size_t{1} << 24;
+
 // The block size that QUORBEL_HEX_BLOCK gives, in bytes: a decimal number
-// from 1 to 1 GiB.  Tests set it small to cut the input everywhere.
-// "4096" -> 4096; "0", "4k", "" -> none.
+// from 1 to kLargestBlockSize.  Tests set it small to cut the input
+// everywhere.  "4096" -> 4096; "0", "4k", "", "16777217" -> none.
 std::optional<std::size_t> ParseBlockSize(std::string_view text);
 
 // What --help prints, ending in a line feed.

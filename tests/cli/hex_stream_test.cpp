@@ -167,6 +167,60 @@ TEST(HexStreamTest, BadInputSaysWhatAndWhere) {
   }
 }
 
+StreamOptions Strict(bool raw = false) {
+  StreamOptions options;
+  options.strict = true;
+  options.raw = raw;
+  return options;
+}
+
+// Strictly, a listing of the written form reads as leniently (lower case
+// by its value, the final line feed no piece), and the first place where
+// the form breaks is bad input, after the text of the whole pieces before
+// it; the same at every block size.
+TEST(HexStreamTest, StrictReadingTakesOnlyTheWrittenForm) {
+  const std::string kHint = " is not text in code page 936 (use --raw to write the bytes as they are)";
+  struct Case {
+    const char* name;
+    StreamOptions options;
+    std::string listing;
+    std::string detail;  // empty: done
+    std::string text;
+  } cases[] = {
+      {"as listing writes it", Strict(), "D6 D0 0D 0A 41 \n", "", "中\nA"},
+      {"lower case reads by its value", Strict(), "d6 d0\n", "", "中"},
+      {"lower case, raw", Strict(true), "d6 d0 ", "", "\xD6\xD0"},
+      {"the final line feed without a final space is no piece", Strict(), "41 42\n", "", "AB"},
+      {"no final space", Strict(), "41 42", "", "AB"},
+      {"empty", Strict(), "", "", ""},
+      {"only the line feed", Strict(), "\n", "", ""},
+      {"a zero byte ends the text, and the rest keeps the form", Strict(), "41 00 42 \n", "", "A"},
+      {"a zero byte, and the rest breaks it", Strict(), "41 00 4", "not a listing: the end at listing offset 7, inside a piece", "A"},
+      {"one piece of many digits", Strict(), "414243", "not a listing: '4' at listing offset 2, where a space belongs", ""},
+      {"two listings joined", Strict(), "41 42 43 \n44 \n",
+       "not a listing: '4' at listing offset 10, after the final line feed", "ABC"},
+      {"nothing of the piece the break is in", Strict(), "41 4G 42",
+       "not a listing: 'G' at listing offset 4, where the second digit of a piece belongs", "A"},
+      {"two spaces", Strict(), "41  42", "not a listing: a space at listing offset 3, where a hexadecimal digit belongs",
+       "A"},
+      {"the form holds, the text does not", Strict(), "41 FF 42", "byte 0xFF at listing offset 3" + kHint, "A"},
+      {"a lead byte that the break cuts off is no text", Strict(), "41 D6 X", "byte 0xD6 at listing offset 3" + kHint,
+       "A"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (std::size_t block = 1; block <= c.listing.size() + 1; ++block) {
+      StreamOptions options = c.options;
+      options.block_size = block;
+      const Result result = Command(true, c.listing, options);
+      EXPECT_EQ(result.outcome.kind, c.detail.empty() ? Outcome::Kind::kDone : Outcome::Kind::kBadInput)
+          << "blocks of " << block;
+      EXPECT_EQ(result.outcome.detail, c.detail) << "blocks of " << block;
+      EXPECT_EQ(result.out, c.text) << "blocks of " << block;
+    }
+  }
+}
+
 TEST(HexStreamTest, TheTextEndsAtTheFirstZeroByteAndNothingMoreIsRead) {
   const std::string listing = "41 00 " + std::string(1 << 20, 'x');
   StringInput input(listing);

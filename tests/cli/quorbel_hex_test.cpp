@@ -145,8 +145,10 @@ TEST(QuorbelHexTest, CommandLine) {
 TEST(QuorbelHexTest, HelpAndVersion) {
   const ProgramRun help = Hex({"--help"}, "");
   EXPECT_EQ(help.exit_code, 0);
-  EXPECT_EQ(help.out.rfind("Usage: quorbel-hex [OPTION]... [FILE]\n", 0), 0u) << help.out;
-  EXPECT_NE(help.out.find("--raw"), std::string::npos);
+  EXPECT_EQ(help.out.rfind("Usage: quorbel-hex [OPTION]... [FILE]...\n", 0), 0u) << help.out;
+  for (const char* said : {"--raw", "--strict", "byte-order mark", "a NUL becomes 00", "the text ends at a NUL"}) {
+    EXPECT_NE(help.out.find(said), std::string::npos) << said;
+  }
   EXPECT_EQ(help.err, "");
   const ProgramRun version = Hex({"--version", "-r", "no-such-file"}, "");
   EXPECT_EQ(version.exit_code, 0);
@@ -190,9 +192,17 @@ TEST(QuorbelHexTest, ErrorsSayWhatAndWhereWithTheirExitCodes) {
        "quorbel-hex: option '--r' is ambiguous; possibilities: '--reverse' '--raw'" + kTry, ""},
       {"an argument to an option that takes none", {"--raw=yes"}, "", {}, 2,
        "quorbel-hex: option '--raw' doesn't allow an argument" + kTry, ""},
-      {"two files", {"a", "b"}, "", {}, 2, "quorbel-hex: extra operand 'b'" + kTry, ""},
+      {"an argument to an abbreviation of two options", {"--r=x"}, "", {}, 2,
+       "quorbel-hex: option '--r=x' is ambiguous; possibilities: '--reverse' '--raw'" + kTry, ""},
+      {"an argument to no option", {"--=x"}, "", {}, 2, "quorbel-hex: unrecognized option '--=x'" + kTry, ""},
+      {"--strict without --reverse", {"-s"}, "", {}, 2, "quorbel-hex: option '--strict' needs '--reverse'" + kTry, ""},
       {"a block size of 0", {}, "", {"QUORBEL_HEX_BLOCK=0"}, 2,
-       "quorbel-hex: invalid QUORBEL_HEX_BLOCK '0': a number of bytes, 1 or more" + kTry, ""},
+       "quorbel-hex: invalid QUORBEL_HEX_BLOCK '0': a number of bytes from 1 to 16777216" + kTry, ""},
+      {"a block size of 1 GiB", {}, "", {"QUORBEL_HEX_BLOCK=1073741824"}, 2,
+       "quorbel-hex: invalid QUORBEL_HEX_BLOCK '1073741824': a number of bytes from 1 to 16777216" + kTry, ""},
+      {"the largest block size", {}, "z", {"QUORBEL_HEX_BLOCK=16777216"}, 0, "", "7A \n"},
+      {"a strict listing that is not one", {"-rs"}, "414243\n", {}, 1,
+       "quorbel-hex: <stdin>: not a listing: '4' at listing offset 2, where a space belongs\n", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -205,30 +215,222 @@ TEST(QuorbelHexTest, ErrorsSayWhatAndWhereWithTheirExitCodes) {
   rmdir(dir.c_str());
 }
 
-// A write that fails ends the program with 1 and says why, never with a
-// signal or a success, whatever it was writing.
+// A write that fails ends the program with 1 and says why, whatever it was
+// writing; a reader that went away ends it as it ends cat: by SIGPIPE,
+// quietly, unless SIGPIPE was ignored when it started.
 TEST(QuorbelHexTest, AWriteErrorIsReported) {
   struct Case {
     const char* name;
     OutputTo output;
+    bool sigpipe_ignored;
     std::vector<std::string> args;
+    int signal;
+    int exit_code;
     std::string err;
   } cases[] = {
-      {"a full disk, listing", OutputTo::kFullDisk, {}, "quorbel-hex: write error: No space left on device\n"},
-      {"a full disk, text", OutputTo::kFullDisk, {"-r"}, "quorbel-hex: write error: No space left on device\n"},
-      {"a full disk, help", OutputTo::kFullDisk, {"--help"}, "quorbel-hex: write error: No space left on device\n"},
-      {"a closed pipe, listing", OutputTo::kClosedPipe, {}, "quorbel-hex: write error: Broken pipe\n"},
-      {"a closed pipe, text", OutputTo::kClosedPipe, {"-r", "--raw"}, "quorbel-hex: write error: Broken pipe\n"},
+      {"a full disk, listing", OutputTo::kFullDisk, false, {}, 0, 1,
+       "quorbel-hex: write error: No space left on device\n"},
+      {"a full disk, text", OutputTo::kFullDisk, false, {"-r"}, 0, 1,
+       "quorbel-hex: write error: No space left on device\n"},
+      {"a full disk, help", OutputTo::kFullDisk, false, {"--help"}, 0, 1,
+       "quorbel-hex: write error: No space left on device\n"},
+      {"a full disk, the first of two files", OutputTo::kFullDisk, false, {"-", "-"}, 0, 1,
+       "quorbel-hex: write error: No space left on device\n"},
+      {"a closed pipe, listing", OutputTo::kClosedPipe, false, {}, SIGPIPE, -1, ""},
+      {"a closed pipe, text", OutputTo::kClosedPipe, false, {"-r", "--raw"}, SIGPIPE, -1, ""},
+      {"a closed pipe with SIGPIPE ignored, listing", OutputTo::kClosedPipe, true, {}, 0, 1,
+       "quorbel-hex: write error: Broken pipe\n"},
+      {"a closed pipe with SIGPIPE ignored, text", OutputTo::kClosedPipe, true, {"-r", "--raw"}, 0, 1,
+       "quorbel-hex: write error: Broken pipe\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ProgramCall call{QUORBEL_HEX, c.args, "41 42 43 "};
     call.output = c.output;
+    call.sigpipe_ignored = c.sigpipe_ignored;
     const ProgramRun run = RunProgram(call);
-    EXPECT_EQ(run.signal, 0);
-    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.signal, c.signal);
+    EXPECT_EQ(run.exit_code, c.exit_code);
     EXPECT_EQ(run.err, c.err);
   }
+}
+
+// Runs a bash script with quorbel-hex as $0 and `folder` as $1, in that
+// folder.
+ProgramRun Bash(const std::string& script, const std::string& folder) {
+  return RunProgram({"/bin/bash", {"-c", "cd \"$1\" || exit 99; " + script, QUORBEL_HEX, folder}});
+}
+
+// An endless input through head: the reader that has enough goes away.
+TEST(QuorbelHexTest, AnEndlessInputIntoHead) {
+  const std::string dir = ScratchFolder();
+  struct Case {
+    const char* name;
+    std::string script;
+    std::string out;
+    std::string err;
+  } cases[] = {
+      {"SIGPIPE as a shell leaves it: quiet, ended by the signal",
+       R"("$0" /dev/zero 2>err | head -c 10; echo " ${PIPESTATUS[0]}"; cat err)", "00 00 00 0 141\n", ""},
+      {"SIGPIPE ignored: a write error",
+       R"(trap '' PIPE; "$0" /dev/zero 2>err | head -c 10; echo " ${PIPESTATUS[0]}"; cat err)",
+       "00 00 00 0 1\nquorbel-hex: write error: Broken pipe\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProgramRun run = Bash(c.script, dir);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+  }
+  std::remove((dir + "/err").c_str());
+  rmdir(dir.c_str());
+}
+
+// Reading the file the output goes to would read back what the program
+// writes: it is refused, as cat refuses it, and the file stays as it was.
+TEST(QuorbelHexTest, AnInputThatIsTheOutputIsRefused) {
+  const std::string dir = ScratchFolder();
+  struct Case {
+    const char* name;
+    std::string script;
+    int exit_code;
+    std::string err;
+    std::string f;  // f afterwards
+  } cases[] = {
+      {"appending to the input", R"("$0" f >> f)", 1, "quorbel-hex: f: input file is output file\n", "abc\n"},
+      {"standard input is the output", R"("$0" < f >> f)", 1, "quorbel-hex: <stdin>: input file is output file\n",
+       "abc\n"},
+      {"reading a listing back", R"("$0" -r f >> f)", 1, "quorbel-hex: f: input file is output file\n", "abc\n"},
+      {"the other files are still done", R"("$0" g f g >> f)", 1, "quorbel-hex: f: input file is output file\n",
+       "abc\n78 \n78 \n"},
+      {"another file is fine", R"("$0" f > g)", 0, "", "abc\n"},
+      {"a pipe is never the same file", R"("$0" f | cat > /dev/null)", 0, "", "abc\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteWholeFile(dir + "/f", "abc\n");
+    WriteWholeFile(dir + "/g", "x");
+    const ProgramRun run = Bash(c.script, dir);
+    EXPECT_EQ(run.exit_code, c.exit_code);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(ReadWholeFile(dir + "/f"), c.f);
+  }
+  for (const char* name : {"/f", "/g"}) std::remove((dir + name).c_str());
+  rmdir(dir.c_str());
+}
+
+// A text file does not come from a box: the box's stand-ins are characters
+// outside the code page there; a byte-order mark at the start is the file's
+// signature; a NUL is the byte 00, which ends the text when it is read back.
+TEST(QuorbelHexTest, ATextFileIsNotABox) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string listing;
+    std::string back;  // the listing read back
+  } cases[] = {
+      {"the line-feed and carriage-return symbols", "\u240A\u240D", "3F 3F \n", "??"},
+      {"the stand-ins of the bytes of 中", "\xef\x9f\x96\xef\x9f\x90", "3F 3F \n", "??"},
+      {"every byte's stand-in", "\uF780\uF7FF", "3F 3F \n", "??"},
+      {"U+F8F5", "\uF8F5", "3F \n", "?"},
+      {"a byte-order mark, as Windows Notepad writes", "\uFEFF" "abc", "61 62 63 \n", "abc"},
+      {"U+FEFF after the start", "a\uFEFF", "61 3F \n", "a?"},
+      {"a NUL", std::string("a\0b", 3), "61 00 62 \n", "a"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProgramRun listing = Hex({}, c.text);
+    EXPECT_EQ(listing.exit_code, 0) << listing.err;
+    EXPECT_EQ(listing.out, c.listing);
+    const ProgramRun back = Hex({"-r"}, listing.out);
+    EXPECT_EQ(back.exit_code, 0) << back.err;
+    EXPECT_EQ(back.out, c.back);
+  }
+}
+
+// Each file is an input of its own; an error in one names it, the others
+// are still done, and the exit code is the worst.
+TEST(QuorbelHexTest, SeveralFiles) {
+  const std::string dir = ScratchFolder();
+  const std::string a = dir + "/a.hex", b = dir + "/b.hex", bad = dir + "/bad.hex", xxd = dir + "/xxd.hex";
+  const std::string one = dir + "/one.txt", two = dir + "/two.txt", none = dir + "/none";
+  WriteWholeFile(a, "41 42 \n");
+  WriteWholeFile(b, "43 44 \n");
+  WriteWholeFile(bad, "45 FF \n");
+  WriteWholeFile(xxd, "414243\n");
+  WriteWholeFile(one, "中");
+  WriteWholeFile(two, "\xEF\xBB\xBFx");  // a byte-order mark of its own
+  const std::string kNotText =
+      ": byte 0xFF at listing offset 3 is not text in code page 936 (use --raw to write the bytes as they are)\n";
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    int exit_code;
+    std::string out;
+    std::string err;
+  } cases[] = {
+      {"two texts, a listing line each", {one, two}, 0, "D6 D0 \n78 \n", ""},
+      {"two listings, the texts of both", {"-r", a, b}, 0, "ABCD", ""},
+      {"standard input among them", {"-r", a, "-", b}, 0, "ABzCD", ""},
+      {"a file that is not there", {"-r", a, none, b}, 2, "ABCD",
+       "quorbel-hex: " + none + ": No such file or directory\n"},
+      {"bad input in one", {"-r", a, bad, b}, 1, "ABECD", "quorbel-hex: " + bad + kNotText},
+      {"the worst exit code of several errors", {"-r", bad, none}, 2, "E",
+       "quorbel-hex: " + bad + kNotText + "quorbel-hex: " + none + ": No such file or directory\n"},
+      {"strictly, each listing on its own", {"-rs", a, b}, 0, "ABCD", ""},
+      {"strictly, the one that is no listing", {"-rs", a, xxd, b}, 1, "ABCD",
+       "quorbel-hex: " + xxd + ": not a listing: '4' at listing offset 2, where a space belongs\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProgramRun run = Hex(c.args, "7A 00 ");
+    EXPECT_EQ(run.exit_code, c.exit_code);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+  }
+  for (const std::string& path : {a, b, bad, xxd, one, two}) std::remove(path.c_str());
+  rmdir(dir.c_str());
+}
+
+// A name is written so that it cannot act on the terminal, and can be typed
+// back (the rules of the quoting are quote_test's).
+TEST(QuorbelHexTest, FileNamesInMessagesAreQuoted) {
+  struct Case {
+    std::string name;
+    std::string shown;
+  } cases[] = {
+      {"a\033[2J", "'a'$'\\033''[2J'"},
+      {"no such file", "'no such file'"},
+      {"", "''"},
+      {"不存在.txt", "不存在.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    const ProgramRun run = Hex({c.name}, "");
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_EQ(run.err, "quorbel-hex: " + c.shown + ": No such file or directory\n");
+  }
+}
+
+// Memory that cannot be had ends the program with a message and 1, never
+// an abort: blocks of 16 MiB need about 150 MiB, more than the limit here;
+// the default blocks run in it.
+TEST(QuorbelHexTest, MemoryThatCannotBeHadIsAMessage) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#else
+  const std::string dir = ScratchFolder();
+  WriteWholeFile(dir + "/t", "abc");
+  const ProgramRun fits = Bash(R"(ulimit -v 100000; "$0" t)", dir);
+  EXPECT_EQ(fits.exit_code, 0) << fits.err;
+  EXPECT_EQ(fits.out, "61 62 63 \n");
+  const ProgramRun too_large = Bash(R"(ulimit -v 100000; QUORBEL_HEX_BLOCK=16777216 "$0" t)", dir);
+  EXPECT_EQ(too_large.signal, 0);
+  EXPECT_EQ(too_large.exit_code, 1);
+  EXPECT_EQ(too_large.err, "quorbel-hex: memory exhausted\n");
+  std::remove((dir + "/t").c_str());
+  rmdir(dir.c_str());
+#endif
 }
 
 // Streaming: the peak memory for 64 MiB is that for 1 MiB, give or take a

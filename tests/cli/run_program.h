@@ -46,6 +46,7 @@ struct ProgramCall {
   std::vector<std::string> env{};   // NAME=value, beside the test's own
   OutputTo output = OutputTo::kCapture;
   std::string input_file{};         // when set, standard input comes from this file instead
+  bool sigpipe_ignored = false;     // started with SIGPIPE ignored, as under "trap '' PIPE"
 };
 
 inline std::string ReadWholeFile(const std::string& path) {
@@ -99,14 +100,18 @@ inline ProgramRun RunProgram(const ProgramCall& call) {
   }
   posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
 
-  // The program starts with SIGPIPE as a shell leaves it: the default.
+  // The program starts with SIGPIPE as a shell leaves it: the default, or
+  // ignored, which a program inherits from the one that starts it.
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   sigset_t defaults;
   sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
+  if (!call.sigpipe_ignored) sigaddset(&defaults, SIGPIPE);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  struct sigaction ignore {}, before {};
+  ignore.sa_handler = SIG_IGN;
+  if (call.sigpipe_ignored) sigaction(SIGPIPE, &ignore, &before);
 
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {
@@ -127,6 +132,7 @@ inline ProgramRun RunProgram(const ProgramCall& call) {
   const int spawned = posix_spawn(&pid, call.path.c_str(), &actions, &attributes, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
+  if (call.sigpipe_ignored) sigaction(SIGPIPE, &before, nullptr);
   if (pipe_fds[1] >= 0) close(pipe_fds[1]);
   if (spawned != 0) {
     run.err = std::string("cannot start ") + call.path + ": " + std::strerror(spawned);

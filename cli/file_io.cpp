@@ -1,6 +1,7 @@
 #include "cli/file_io.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 
@@ -54,19 +55,47 @@ std::wstring Wide(const std::string& utf8) {
 int OpenForReading(const std::string& utf8_name) { return _wopen(Wide(utf8_name).c_str(), _O_RDONLY | _O_BINARY); }
 int CloseFile(int fd) { return _close(fd); }
 
+// The file's number on its volume, asked of the kernel directly: a
+// standard handle that a parent opened for appending may lack the right to
+// read attributes that GetFileInformationByHandle needs (Wine's do), while
+// this class of question needs no right at all.
+bool FileIndex(HANDLE handle, std::uint64_t* index) {
+  struct InternalInformation {
+    LARGE_INTEGER index_number;
+  } info{};
+  struct IoStatus {
+    union {
+      LONG status;
+      void* pointer;
+    };
+    ULONG_PTR information;
+  } io{};
+  using QueryFile = LONG(WINAPI*)(HANDLE, IoStatus*, void*, ULONG, int);
+  constexpr int kFileInternalInformation = 6;
+  static const auto query = reinterpret_cast<QueryFile>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationFile")));
+  if (query == nullptr || query(handle, &io, &info, sizeof info, kFileInternalInformation) != 0) return false;
+  *index = static_cast<std::uint64_t>(info.index_number.QuadPart);
+  return true;
+}
+
 bool SameRegularFile(int a, int b) {
-  BY_HANDLE_FILE_INFORMATION info[2];
+  HANDLE handles[2];
   const int fds[2] = {a, b};
   for (int i = 0; i < 2; ++i) {
-    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fds[i]));
-    if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK ||
-        !GetFileInformationByHandle(handle, &info[i])) {
-      return false;
-    }
+    handles[i] = reinterpret_cast<HANDLE>(_get_osfhandle(fds[i]));
+    if (handles[i] == INVALID_HANDLE_VALUE || GetFileType(handles[i]) != FILE_TYPE_DISK) return false;
   }
-  return info[0].dwVolumeSerialNumber == info[1].dwVolumeSerialNumber &&
-         info[0].nFileIndexHigh == info[1].nFileIndexHigh && info[0].nFileIndexLow == info[1].nFileIndexLow;
+  BY_HANDLE_FILE_INFORMATION info[2];
+  if (GetFileInformationByHandle(handles[0], &info[0]) && GetFileInformationByHandle(handles[1], &info[1])) {
+    return info[0].dwVolumeSerialNumber == info[1].dwVolumeSerialNumber &&
+           info[0].nFileIndexHigh == info[1].nFileIndexHigh && info[0].nFileIndexLow == info[1].nFileIndexLow;
+  }
+  // Without the volume's number, the file's number alone.
+  std::uint64_t index[2];
+  return FileIndex(handles[0], &index[0]) && FileIndex(handles[1], &index[1]) && index[0] == index[1];
 }
+
 #else
 ssize_t ReadSome(int fd, char* buffer, std::size_t size) { return read(fd, buffer, size); }
 ssize_t WriteSome(int fd, const char* data, std::size_t size) { return write(fd, data, size); }

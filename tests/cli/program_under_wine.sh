@@ -43,6 +43,26 @@ check "a file that is not there" 2 '' "quorbel-hex: $dir/none: No such file or d
 check "an unknown option" 2 '' "quorbel-hex: invalid option -- 'x'\nTry 'quorbel-hex --help' for more information.\n" '' -x
 check "the version" 0 "quorbel-hex (Quorbel) $version\\n" '' '' --version
 
+check "a NUL is a byte" 0 '61 00 62 \n' '' 'a\0b'
+check "a byte-order mark is dropped" 0 '61 \n' '' '\xef\xbb\xbfa'
+check "a listing that is not one, strictly" 1 '' \
+  "quorbel-hex: <stdin>: not a listing: '4' at listing offset 2, where a space belongs\n" '414243' -rs
+
+printf '41 42 \n' > "$dir/a.hex"
+printf '43 44 \n' > "$dir/b.hex"
+check "several files" 2 'ABCD' "quorbel-hex: $dir/none: No such file or directory\n" '' \
+  -r "$dir/a.hex" "$dir/none" "$dir/b.hex"
+
+# The output appended to the input: refused, the file as it was.  (A
+# limit on the file's size keeps a failure from filling the disk.)
+printf 'abc' > "$dir/f"
+(ulimit -f 1024; "$run" "$exe" "$dir/f" >> "$dir/f" 2> "$dir/err")
+code=$?
+if [ "$code" -eq 1 ] && [ "$(cat "$dir/err")" == "quorbel-hex: $dir/f: input file is output file" ] &&
+   [ "$(cat "$dir/f")" == abc ]; then echo "ok: input file is output file"; else
+  echo "FAILED: input file is output file: exit code $code, $(cat "$dir/err"), f: $(head -c 80 "$dir/f")"
+  failures=$((failures + 1)); fi
+
 printf '第一行 line\n第二行\n' > "$dir/文本.txt"
 check "a file named in Chinese" 0 'B5 DA D2 BB D0 D0 20 6C 69 6E 65 0D 0A B5 DA B6 FE D0 D0 0D 0A \n' '' '' "$dir/文本.txt"
 

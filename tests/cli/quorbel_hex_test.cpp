@@ -310,7 +310,8 @@ TEST(QuorbelHexTest, AnInputThatIsTheOutputIsRefused) {
     SCOPED_TRACE(c.name);
     WriteWholeFile(dir + "/f", "abc\n");
     WriteWholeFile(dir + "/g", "x");
-    const ProgramRun run = Bash(c.script, dir);
+    // A limit on the files' size keeps a failure from filling the disk.
+    const ProgramRun run = Bash("ulimit -f 1024; " + c.script, dir);
     EXPECT_EQ(run.exit_code, c.exit_code);
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(ReadWholeFile(dir + "/f"), c.f);

@@ -31,13 +31,8 @@ version=$(dpkg-deb -f "$deb" Version)
 check "the file name carries the version and architecture" \
       "quorbel_${version}_$(dpkg-deb -f "$deb" Architecture).deb" "$(basename "$deb")"
 
-# Lintian, as an ordinary user where there is one (it warns against root).
-# Informational tags are shown and do not fail the check.
-cp "$deb" "$work/"
-chmod 644 "$work/$(basename "$deb")"
-lintian=(lintian --fail-on error,warning --display-info --pedantic "$work/$(basename "$deb")")
-if id nobody >/dev/null 2>&1; then lintian=(runuser -u nobody -- "${lintian[@]}"); fi
-if output=$("${lintian[@]}" 2>&1); then
+# Lintian; informational tags are shown and do not fail the check.
+if output=$("$repo/tests/install/lintian_check.sh" "$deb" 2>&1); then
   pass "lintian: no error, no warning${output:+ (notes below)}"
   [ -n "$output" ] && sed 's/^/  | /' <<<"$output"
 else

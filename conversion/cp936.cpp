@@ -136,15 +136,19 @@ std::uint16_t Encode(char16_t ch) { return Tables::Get().Encode(ch); }
 std::uint16_t TypedCode(char32_t ch) { return TypedCodeWith(Tables::Get(), ch); }
 
 std::uint16_t FileCode(char32_t ch) {
-  if (ch == 0) return 0;
-  if (ch > 0xFFFF) return '?';
-  const std::uint16_t code = Tables::Get().Encode(static_cast<char16_t>(ch));
-  if (code == 0) return '?';
-  // What Windows writes without reading it back is no character of a file.
-  for (const WrittenOnlyCharacter& one_way : kWrittenOnlyTable) {
-    if (one_way.ch == ch) return '?';
+  // A character of the code page first, the common case, as in TypedCode.
+  if (ch <= 0xFFFF) {
+    const std::uint16_t code = Tables::Get().Encode(static_cast<char16_t>(ch));
+    // What Windows writes without reading it back is no character of a file.
+    const auto written_only = [ch] {
+      for (const WrittenOnlyCharacter& one_way : kWrittenOnlyTable) {
+        if (one_way.ch == ch) return true;
+      }
+      return false;
+    };
+    if (code != 0 && !written_only()) return code;
   }
-  return code;
+  return ch == 0 ? 0 : '?';
 }
 
 ViewChar DecodeAt(std::string_view bytes, std::size_t i) {

@@ -83,4 +83,27 @@ inline std::string ExpectedText(std::string_view listing) {
   return text;
 }
 
+// Where a listing leaves the form that "转换" writes it in, for a reader
+// that takes only that form: pieces of two hexadecimal digits (either
+// case), one space between two pieces, an optional final space and an
+// optional final line feed.  npos when it keeps the form to its end;
+// listing.size() when it ends inside a piece.
+inline std::size_t StrictFormBreak(std::string_view listing) {
+  const auto hex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); };
+  const auto line_feed_ends = [&](std::size_t at) { return at + 1 == listing.size() ? std::string_view::npos : at + 1; };
+  std::size_t at = 0;
+  if (!listing.empty() && listing[0] == '\n') return line_feed_ends(0);
+  while (at < listing.size()) {
+    for (int digit = 0; digit < 2; ++digit, ++at) {
+      if (at == listing.size() || !hex(listing[at])) return at;
+    }
+    if (at == listing.size()) return std::string_view::npos;
+    if (listing[at] == '\n') return line_feed_ends(at);
+    if (listing[at] != ' ') return at;
+    ++at;
+    if (at < listing.size() && listing[at] == '\n') return line_feed_ends(at);
+  }
+  return std::string_view::npos;
+}
+
 }  // namespace quorbel::testing

@@ -7,6 +7,10 @@
 // the input itself, must give ParseHexListing's bytes; fed a byte at a
 // time, it must name for every byte the piece that the rules say made it.
 //
+// The strict check of the written form must break where the restated form
+// does, whole and in parts; where it holds, each piece's two digits read by
+// their value (lower case too) give the listing's bytes.
+//
 // Each input also checks the other direction: the listing that "转换"
 // writes for the input's bytes (zero bytes left out, as a text has none)
 // reads back to exactly those bytes.
@@ -18,6 +22,7 @@
 #include <vector>
 
 #include "conversion/hex_listing.h"
+#include "conversion/strict_listing.h"
 #include "conversion/text.h"
 #include "fuzz/fuzz_check.h"
 #include "listing_rules.h"
@@ -70,6 +75,33 @@ void CheckPieceOffsets(std::string_view listing) {
   if (!same) quorbel::fuzz::Fail("the reader names the piece of every byte", quorbel::fuzz::HexDump(listing));
 }
 
+// The strict check, given the listing whole and then in two parts cut at
+// a place drawn from the listing, against the restated form.
+void CheckStrictForm(std::string_view listing) {
+  const std::size_t expected = quorbel::testing::StrictFormBreak(listing);
+  const std::size_t cut = listing.empty() ? 0 : static_cast<unsigned char>(listing[0]) % (listing.size() + 1);
+  for (const std::size_t first : {listing.size(), cut}) {
+    quorbel::StrictListingCheck check;
+    std::size_t fits = check.Check(listing.substr(0, first));
+    if (fits == first) fits += check.Check(listing.substr(first));
+    const bool ok = check.Finish();
+    const bool same = expected == std::string_view::npos
+                          ? ok && fits == listing.size()
+                          : !ok && check.ErrorOffset() == expected && fits == std::min(expected, listing.size());
+    if (!same) quorbel::fuzz::Fail("the strict check breaks where the written form does", quorbel::fuzz::HexDump(listing));
+  }
+  if (expected != std::string_view::npos) return;
+  std::string pairs;
+  const auto value = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
+  for (std::size_t at = 0; at + 1 < listing.size() && listing[at] != '\n'; at += 3) {
+    pairs += static_cast<char>(value(listing[at]) * 16 + value(listing[at + 1]));
+  }
+  std::string upper(listing.substr(0, listing.find('\n')));
+  for (char& c : upper) c = c >= 'a' && c <= 'f' ? static_cast<char>(c - 'a' + 'A') : c;
+  CheckBytes("a listing of the written form reads as its pairs of digits", pairs,
+             AsView(quorbel::ParseHexListing(upper)), listing);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -84,6 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
              quorbel::BytesToText(parsed), listing);
   CheckBytes("the reader fed in parts gives the bytes of the whole", AsView(parsed), ReadInParts(listing), listing);
   CheckPieceOffsets(listing);
+  CheckStrictForm(listing);
 
   std::string text;
   for (char c : listing) {

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
-"""Draws the program icon at 16, 32 and 48 pixels (RGBA, 32 bits per pixel)
-and writes the PNG images and the Windows .ico that holds all three.
+"""Draws the program icon (RGBA, 32 bits per pixel) and writes the PNG
+images of 16, 32 and 48 pixels and the Windows .ico, which holds every size
+Windows asks for from 100 % to 200 % scaling: 16, 20, 24, 32, 40, 48 and 64
+pixels, and 256 for Explorer (stored as PNG, as Windows stores it).
 
 The picture: a rounded tile in the skin's grey-blue with two rows of white
 bars, the pieces of a listing.  Run it again after changing the drawing.
@@ -68,7 +70,8 @@ def ico(images):
     offset = 6 + 16 * len(images)
     entries, blobs = b"", b""
     for size, data in images:
-        entries += struct.pack("<BBBBHHII", size, size, 0, 0, 1, 32, len(data), offset)
+        side = size % 256  # 0 stands for 256
+        entries += struct.pack("<BBBBHHII", side, side, 0, 0, 1, 32, len(data), offset)
         blobs += data
         offset += len(data)
     return header + entries + blobs
@@ -76,11 +79,12 @@ def ico(images):
 
 def main():
     images = []
-    for size in (48, 32, 16):
+    for size in (256, 64, 48, 40, 32, 24, 20, 16):
         pixels = draw(size)
-        images.append((size, dib(pixels)))
-        with open(os.path.join(HERE, f"quorbel-{size}.png"), "wb") as f:
-            f.write(png(pixels))
+        images.append((size, png(pixels) if size == 256 else dib(pixels)))
+        if size in (48, 32, 16):
+            with open(os.path.join(HERE, f"quorbel-{size}.png"), "wb") as f:
+                f.write(png(pixels))
     with open(os.path.join(HERE, "quorbel.ico"), "wb") as f:
         f.write(ico(images))
 

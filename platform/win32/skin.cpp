@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/win32/dpi.h"
 
 namespace quorbel {
 namespace win32 {
@@ -44,9 +45,13 @@ Skinned* Find(HWND window) {
   return nullptr;
 }
 
-void Frame(HDC dc, RECT rect, COLORREF colour) {
+// A border `width` pixels wide inside `rect`.
+void Frame(HDC dc, RECT rect, COLORREF colour, int width) {
   const HBRUSH brush = CreateSolidBrush(colour);
-  FrameRect(dc, &rect, brush);
+  for (int i = 0; i < width; ++i) {
+    FrameRect(dc, &rect, brush);
+    InflateRect(&rect, -1, -1);
+  }
   DeleteObject(brush);
 }
 
@@ -82,16 +87,19 @@ HGDIOBJ SelectControlFont(HWND window, HDC dc) {
 
 // --- Painting: one function per kind, for WM_PAINT and WM_PRINTCLIENT alike --
 
+// Lines and gaps are given at 96 DPI and drawn at the control's DPI.
 void PaintPushButton(HWND button, HDC dc) {
   RECT rect;
   GetClientRect(button, &rect);
+  const int dpi = DpiOf(button);
+  const int line = LineWidth(dpi);
   const bool enabled = IsWindowEnabled(button);
   const bool pressed = (SendMessageW(button, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0;
   const COLORREF face = GetSysColor(COLOR_BTNFACE);
   const COLORREF main = MainColour();
 
   Fill(dc, rect, face);
-  RECT inside = {rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1};
+  RECT inside = {rect.left + line, rect.top + line, rect.right - line, rect.bottom - line};
   if (!enabled) {
     Fill(dc, inside, face);
   } else if (pressed) {
@@ -100,23 +108,23 @@ void PaintPushButton(HWND button, HDC dc) {
     FillGradient(dc, inside, Mix(kWhite, main, 5), Mix(kWhite, main, 35));
   }
   const COLORREF border = enabled ? main : Mix(main, face, 50);
-  Frame(dc, rect, border);
+  Frame(dc, rect, border, line);
   // Soften the corners.
   const COLORREF corner = Mix(border, face, 60);
-  SetPixel(dc, rect.left, rect.top, corner);
-  SetPixel(dc, rect.right - 1, rect.top, corner);
-  SetPixel(dc, rect.left, rect.bottom - 1, corner);
-  SetPixel(dc, rect.right - 1, rect.bottom - 1, corner);
+  for (const POINT at : {POINT{rect.left, rect.top}, POINT{rect.right - line, rect.top},
+                         POINT{rect.left, rect.bottom - line}, POINT{rect.right - line, rect.bottom - line}}) {
+    Fill(dc, {at.x, at.y, at.x + line, at.y + line}, corner);
+  }
 
   const std::wstring caption = CaptionOf(button);
   const HGDIOBJ old_font = SelectControlFont(button, dc);
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, enabled ? RGB(0, 0, 0) : GetSysColor(COLOR_GRAYTEXT));
   // Centred across and down, over as many lines as the caption needs.
-  RECT text = {rect.left + 4, rect.top, rect.right - 4, rect.bottom};
+  RECT text = {rect.left + Scale(4, dpi), rect.top, rect.right - Scale(4, dpi), rect.bottom};
   RECT measure = text;
   DrawTextW(dc, caption.c_str(), -1, &measure, DT_CALCRECT | DT_WORDBREAK | DT_CENTER);
-  const int offset = pressed ? 1 : 0;
+  const int offset = pressed ? line : 0;
   text.top = rect.top + (rect.bottom - rect.top - (measure.bottom - measure.top)) / 2 + offset;
   text.left += offset;
   text.right += offset;
@@ -124,7 +132,8 @@ void PaintPushButton(HWND button, HDC dc) {
   SelectObject(dc, old_font);
 
   if (GetFocus() == button) {
-    RECT focus = {rect.left + 3, rect.top + 3, rect.right - 3, rect.bottom - 3};
+    const int gap = Scale(3, dpi);
+    RECT focus = {rect.left + gap, rect.top + gap, rect.right - gap, rect.bottom - gap};
     SetTextColor(dc, RGB(0, 0, 0));
     DrawFocusRect(dc, &focus);
   }
@@ -151,32 +160,36 @@ void PaintGroupBox(HWND frame, HDC dc) {
   GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &text_size);
   TEXTMETRICW metrics = {};
   GetTextMetricsW(dc, &metrics);
+  const int dpi = DpiOf(frame);
   RECT border = rect;
-  border.top += metrics.tmHeight / 2 - 1;
-  Frame(dc, border, MainColour());
+  border.top += metrics.tmHeight / 2 - LineWidth(dpi);
+  Frame(dc, border, MainColour(), LineWidth(dpi));
 
   if (!caption.empty()) {
-    RECT text = {rect.left + 6, rect.top, rect.left + 10 + text_size.cx, rect.top + metrics.tmHeight};
+    // The gap in the top line: the caption with two pixels either side.
+    RECT text = {rect.left + Scale(6, dpi), rect.top, rect.left + Scale(10, dpi) + text_size.cx,
+                 rect.top + metrics.tmHeight};
     Fill(dc, text, face);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, IsWindowEnabled(frame) ? RGB(0, 0, 0) : GetSysColor(COLOR_GRAYTEXT));
-    TextOutW(dc, text.left + 2, text.top, caption.c_str(), static_cast<int>(caption.size()));
+    TextOutW(dc, text.left + Scale(2, dpi), text.top, caption.c_str(), static_cast<int>(caption.size()));
   }
   SelectObject(dc, old_font);
 }
 
-// The edit box's two-pixel border, in window coordinates: the main colour
-// outside, the window colour (button face when the box takes no input)
-// inside.
+// The edit box's border of two lines, in window coordinates: the main
+// colour outside, the window colour (button face when the box takes no
+// input) inside.
 void PaintEditFrame(HWND edit, HDC dc) {
   RECT outer;
   GetWindowRect(edit, &outer);
   OffsetRect(&outer, -outer.left, -outer.top);
+  const int line = LineWidth(DpiOf(edit));
   const bool takes_input =
       IsWindowEnabled(edit) && (GetWindowLongW(edit, GWL_STYLE) & ES_READONLY) == 0;
-  Frame(dc, outer, MainColour());
-  const RECT inner = {1, 1, outer.right - 1, outer.bottom - 1};
-  Frame(dc, inner, GetSysColor(takes_input ? COLOR_WINDOW : COLOR_BTNFACE));
+  Frame(dc, outer, MainColour(), line);
+  const RECT inner = {line, line, outer.right - line, outer.bottom - line};
+  Frame(dc, inner, GetSysColor(takes_input ? COLOR_WINDOW : COLOR_BTNFACE), line);
 }
 
 void PaintNow(HWND window, SkinnedKind kind) {
@@ -221,12 +234,12 @@ LRESULT EditBoxMessage(const Skinned& skinned, UINT message, WPARAM w_param, LPA
   const HWND edit = skinned.window;
   switch (message) {
     case WM_NCCALCSIZE: {
-      // Make the border two pixels wide, whatever the box's own edge.
+      // Make the border two lines wide, whatever the box's own edge.
       RECT* rect = w_param ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(l_param)->rgrc[0]
                            : reinterpret_cast<RECT*>(l_param);
       const RECT window = *rect;
       const LRESULT result = CallWindowProcW(skinned.original, edit, message, w_param, l_param);
-      const int extra = std::max(0L, 2 - (rect->left - window.left));
+      const int extra = std::max(0L, 2L * LineWidth(DpiOf(edit)) - (rect->left - window.left));
       InflateRect(rect, -extra, -extra);
       return result;
     }

@@ -3,10 +3,15 @@
 // rule in front of it.
 #include "platform/win32/window.h"
 
+#include <commctrl.h>
+
 #include <array>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/platform.h"
+#include "platform/win32/dpi.h"
 #include "platform/win32/edit_box.h"
 #include "platform/win32/wide_text.h"
 #include "shell/runtime.h"
@@ -26,13 +31,43 @@ std::array<HWND, kUnitCount> g_controls{};
 HWND g_last_focus = nullptr;
 // The window's own font, which a plain window class does not keep.
 HFONT g_font = nullptr;
+// The font made for a DPI other than the system's, which the window owns.
+HFONT g_scaled_font = nullptr;
 WNDPROC g_frame_procedure = nullptr;
 
 HINSTANCE Instance() { return GetModuleHandleW(nullptr); }
 
 HFONT GuiFont() { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
 
+// The program's font at `dpi`: the stock GUI font, made for the system's
+// DPI, or the same face at the same point size made for `dpi`.
+HFONT FontFor(int dpi) {
+  if (dpi == SystemDpi()) return GuiFont();
+  LOGFONTW font = {};
+  GetObjectW(GuiFont(), sizeof font, &font);
+  font.lfHeight = MulDiv(font.lfHeight, dpi, SystemDpi());
+  const HFONT scaled = CreateFontIndirectW(&font);
+  if (scaled == nullptr) return GuiFont();
+  if (g_scaled_font != nullptr) DeleteObject(g_scaled_font);
+  g_scaled_font = scaled;
+  return scaled;
+}
+
 const WindowDescription& Description() { return MainWindowDescription(); }
+
+// The client area of the window at 96 DPI: the description gives the outer
+// size that the window has at 96 DPI, frame and caption included.
+SIZE BaseClientSize(const UnitDescription& window) {
+  const SIZE frame = OuterSize({0, 0}, window.style & ~style::kVisible, window.ex_style, kBaseDpi);
+  return {window.width - frame.cx, window.height - frame.cy};
+}
+
+// A control's place in its parent's client area at `dpi`.
+RECT ControlPlace(const UnitDescription& control, int dpi) {
+  const int left = Scale(control.left, dpi);
+  const int top = Scale(control.top, dpi);
+  return {left, top, left + Scale(control.width, dpi), top + Scale(control.height, dpi)};
+}
 
 // --- Messages of the main window ------------------------------------------
 
@@ -80,10 +115,65 @@ void OnSetFocus() {
   if (target != nullptr) SetFocus(target);
 }
 
+// Keeps a box's first visible line, by the character that begins it,
+// across a change of font that wraps its lines anew.
+class ScrollKeeper {
+ public:
+  explicit ScrollKeeper(HWND edit)
+      : edit_(edit),
+        first_char_(SendMessageW(edit, EM_LINEINDEX, SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 0)) {}
+  void Restore() const {
+    const LRESULT line = SendMessageW(edit_, EM_LINEFROMCHAR, static_cast<WPARAM>(first_char_), 0);
+    const LRESULT first = SendMessageW(edit_, EM_GETFIRSTVISIBLELINE, 0, 0);
+    SendMessageW(edit_, EM_LINESCROLL, 0, line - first);
+  }
+
+ private:
+  HWND edit_;
+  LRESULT first_char_;
+};
+
+// The window moved to a screen of another DPI, or the screen's scale
+// changed: the window takes the place Windows suggests, and every control
+// its place and font at the new DPI.  The boxes keep their bytes, selection
+// and caret, which a change of font does not touch, and their first
+// visible line.
+void OnDpiChanged(int dpi, const RECT& suggested) {
+  FlushEditBoxes();
+  std::vector<ScrollKeeper> boxes;
+  for (const UnitDescription& control : Description().controls) {
+    if (control.kind == Kind::EditBox && ControlWindow(control.unit) != nullptr) {
+      boxes.emplace_back(ControlWindow(control.unit));
+    }
+  }
+  SetWindowPos(g_main, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  const HFONT old_font = g_scaled_font;
+  g_scaled_font = nullptr;  // FontFor must not delete the font the controls still use
+  const HFONT font = FontFor(dpi);
+  SendMessageW(g_main, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  for (const UnitDescription& control : Description().controls) {
+    const HWND window = ControlWindow(control.unit);
+    if (window == nullptr) continue;
+    const RECT place = ControlPlace(control, dpi);
+    SetWindowPos(window, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  }
+  if (old_font != nullptr) DeleteObject(old_font);
+  for (const ScrollKeeper& box : boxes) box.Restore();
+  const HICON icon = WindowIcon(dpi);
+  SendMessageW(g_main, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+  SendMessageW(g_main, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+  RedrawWindow(g_main, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+}
+
 void OnNcDestroy() {
   g_main = nullptr;
   g_controls.fill(nullptr);
   g_last_focus = nullptr;
+  if (g_scaled_font != nullptr) DeleteObject(g_scaled_font);
+  g_scaled_font = nullptr;
   WindowDestroyed(kMainWindowId);
 }
 
@@ -106,6 +196,9 @@ LRESULT CALLBACK MainWindowProcedure(HWND window, UINT message, WPARAM w_param, 
       return 0;
     case WM_GETFONT:
       return reinterpret_cast<LRESULT>(g_font);
+    case kDpiChangedMessage:
+      OnDpiChanged(HIWORD(w_param), *reinterpret_cast<const RECT*>(l_param));
+      return 0;
     case WM_NCDESTROY:
       OnNcDestroy();
       break;
@@ -171,9 +264,17 @@ Unit UnitOf(HWND window) {
   return Unit::window;
 }
 
-HICON WindowIcon() {
-  static const HICON icon = static_cast<HICON>(
-      LoadImageW(Instance(), MAKEINTRESOURCEW(kProgramIconId), IMAGE_ICON, 16, 16, 0));
+HICON WindowIcon(int dpi) {
+  // One icon of each size, kept for the life of the program, as a shared
+  // icon would be.
+  static std::vector<std::pair<int, HICON>> icons;
+  const int size = SystemMetric(SM_CXSMICON, dpi);
+  for (const auto& [known, icon] : icons) {
+    if (known == size) return icon;
+  }
+  const auto icon = static_cast<HICON>(
+      LoadImageW(Instance(), MAKEINTRESOURCEW(kProgramIconId), IMAGE_ICON, size, size, 0));
+  icons.emplace_back(size, icon);
   return icon;
 }
 
@@ -200,25 +301,40 @@ namespace platform {
 using win32::g_controls;
 using win32::g_main;
 
-int ScreenWidth() { return GetSystemMetrics(SM_CXSCREEN); }
+// The screen in 96-DPI units, the units of the window description, so that
+// the shell centres the window as it is described.
+int ScreenWidth() { return MulDiv(GetSystemMetrics(SM_CXSCREEN), win32::kBaseDpi, win32::SystemDpi()); }
 
-int ScreenHeight() { return GetSystemMetrics(SM_CYSCREEN); }
+int ScreenHeight() { return MulDiv(GetSystemMetrics(SM_CYSCREEN), win32::kBaseDpi, win32::SystemDpi()); }
 
 bool CreateMainWindow(const UnitDescription& window, Point place) {
+  // Visual styles for the boxes, their scroll bars and the message boxes:
+  // the manifest asks for Common Controls 6, which this loads.
+  const INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&controls);
   if (!win32::RegisterWindowClass()) return false;
+  // The description's place and size are at 96 DPI: the window keeps the
+  // centre the shell gave it, and its client area grows with the DPI.
+  const int dpi = win32::SystemDpi();
+  const DWORD window_style = window.style & ~style::kVisible;
+  const SIZE base = win32::BaseClientSize(window);
+  const SIZE outer = win32::OuterSize({win32::Scale(base.cx, dpi), win32::Scale(base.cy, dpi)}, window_style,
+                                      window.ex_style, dpi);
+  const int left = win32::Scale(2 * place.x + window.width, dpi) / 2 - outer.cx / 2;
+  const int top = win32::Scale(2 * place.y + window.height, dpi) / 2 - outer.cy / 2;
   g_main = CreateWindowExW(window.ex_style, win32::kWindowClass, win32::ToWide(window.caption).c_str(),
-                           window.style & ~style::kVisible, place.x, place.y, window.width,
-                           window.height, nullptr, nullptr, win32::Instance(), nullptr);
+                           window_style, left, top, outer.cx, outer.cy, nullptr, nullptr, win32::Instance(),
+                           nullptr);
   if (g_main == nullptr) return false;
-  RECT outer;
-  GetWindowRect(g_main, &outer);
-  if (outer.right - outer.left != window.width || outer.bottom - outer.top != window.height) {
-    MoveWindow(g_main, place.x, place.y, window.width, window.height, FALSE);
+  RECT placed;
+  GetWindowRect(g_main, &placed);
+  if (placed.right - placed.left != outer.cx || placed.bottom - placed.top != outer.cy) {
+    MoveWindow(g_main, left, top, outer.cx, outer.cy, FALSE);
   }
-  const HICON icon = win32::WindowIcon();
+  const HICON icon = win32::WindowIcon(win32::DpiOf(g_main));
   SendMessageW(g_main, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
   SendMessageW(g_main, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
-  SendMessageW(g_main, WM_SETFONT, reinterpret_cast<WPARAM>(win32::GuiFont()), FALSE);
+  SendMessageW(g_main, WM_SETFONT, reinterpret_cast<WPARAM>(win32::FontFor(win32::DpiOf(g_main))), FALSE);
   return true;
 }
 
@@ -231,13 +347,14 @@ bool CreateControl(const UnitDescription& control) {
   const std::wstring caption =
       control.kind == Kind::EditBox ? std::wstring() : win32::ToWide(control.caption);
   const int id = win32::kControlIdBase + static_cast<int>(control.unit);
+  const RECT place = win32::ControlPlace(control, win32::DpiOf(g_main));
   const HWND hwnd = CreateWindowExW(
-      control.ex_style, win32::ClassOf(control.kind), caption.c_str(), window_style, control.left,
-      control.top, control.width, control.height, g_main,
+      control.ex_style, win32::ClassOf(control.kind), caption.c_str(), window_style, place.left, place.top,
+      place.right - place.left, place.bottom - place.top, g_main,
       reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), win32::Instance(), nullptr);
   if (hwnd == nullptr) return false;
   g_controls[static_cast<std::size_t>(control.unit)] = hwnd;
-  SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(win32::GuiFont()), FALSE);
+  SendMessageW(hwnd, WM_SETFONT, SendMessageW(g_main, WM_GETFONT, 0, 0), FALSE);
   switch (control.kind) {
     case Kind::EditBox: {
       // No limit of our own: the largest text the control allows.

@@ -32,8 +32,9 @@ bool PreTranslateMessage(const MSG& message);
 // DispatchMessageW unless the rule took it.
 void HandleMessage(const MSG& message);
 
-// The program icon's 16 x 16 image, which the window uses as both its small
-// and its large icon.
-HICON WindowIcon();
+// The program icon's image of a small icon's size at `dpi` (16 x 16 at 96
+// DPI, 24 x 24 at 144), which the window uses as both its small and its
+// large icon.
+HICON WindowIcon(int dpi);
 
 }  // namespace quorbel::win32

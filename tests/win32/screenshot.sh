@@ -2,7 +2,9 @@
 # Runs the Windows program under Wine on a virtual X display, the way a user
 # sees it: the window centred on a 1024 x 768 screen, text typed and
 # converted, the skin's colours on screen, a screenshot kept, and "退出"
-# ending it with exit code 0.
+# ending it with exit code 0.  At a DPI other than 96 (QUORBEL_WINE_DPI),
+# the window centred at its scaled size, text typed and converted from the
+# keyboard, the screenshot, and Esc ending it with exit code 0.
 # Usage: screenshot.sh quorbel.exe prefix screenshot.png
 set -uo pipefail
 program=$1 prefix=$2 screenshot=$3
@@ -50,6 +52,25 @@ sleep 1
 # Without a window manager the frame is Wine's own: the outer rectangle is
 # exactly where the program put it.
 eval "$(xdotool getwindowgeometry --shell "$window")"
+
+dpi=${QUORBEL_WINE_DPI:-96}
+if [ "$dpi" -ne 96 ]; then
+  # The centre within two pixels of the screen's: sizes and frame are rounded.
+  near() { [ $(($1 - $2)) -ge -4 ] && [ $(($1 - $2)) -le 4 ] && echo yes; }
+  check "window centred across, at $dpi DPI" "yes" "$(near $((2 * X + WIDTH)) 1024)"
+  check "window centred down, at $dpi DPI" "yes" "$(near $((2 * Y + HEIGHT)) 768)"
+  check "window of the scaled size, at $dpi DPI" "yes" \
+        "$( [ $((WIDTH * 96)) -ge $(( (400 - 8) * dpi )) ] && [ $((HEIGHT * 96)) -ge $(( (365 - 16) * dpi )) ] && echo yes)"
+  # Type into TEXT, then Tab to Hex, Tab to 转换 and press it with Space.
+  xdotool type --delay 60 "Hi 5"
+  xdotool key --delay 200 Tab Tab space
+  sleep 1
+  import -window root -crop "${WIDTH}x${HEIGHT}+$X+$Y" "$screenshot"
+  xdotool key Escape
+  wait "$app"
+  check "Esc ends the program with exit code 0" "0" "$?"
+  exit $((failures > 0))
+fi
 check "window at (1024 - 400) / 2, (768 - 365) / 2" "312,201" "$X,$Y"
 check "window size" "400x365" "${WIDTH}x$HEIGHT"
 

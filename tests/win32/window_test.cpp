@@ -395,7 +395,9 @@ TEST_F(MainWindowTest, OpenWebAddressHandsTheAddressToTheShell) {
 }
 
 // The program file's resources, which window_tests carries too.
-TEST(ResourcesTest, IconHasThreeImagesOfThirtyTwoBits) {
+// Every size Windows asks for from 100 % to 200 % scaling, and 256 px for
+// Explorer (0 in the entry stands for 256).
+TEST(ResourcesTest, IconHasEverySizeWindowsAsksForInThirtyTwoBits) {
 #pragma pack(push, 2)
   struct GroupEntry {
     BYTE width, height, colours, reserved;
@@ -410,10 +412,10 @@ TEST(ResourcesTest, IconHasThreeImagesOfThirtyTwoBits) {
   const HRSRC found = FindResourceA(nullptr, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(14));  // RT_GROUP_ICON
   ASSERT_NE(found, nullptr);
   const auto* group = static_cast<const GroupHeader*>(LockResource(LoadResource(nullptr, found)));
-  ASSERT_EQ(group->count, 3);
+  const int sizes[] = {0, 64, 48, 40, 32, 24, 20, 16};
+  ASSERT_EQ(group->count, std::size(sizes));
   const auto* entries = reinterpret_cast<const GroupEntry*>(group + 1);
-  const int sizes[] = {48, 32, 16};
-  for (int i = 0; i < 3; ++i) {
+  for (std::size_t i = 0; i < std::size(sizes); ++i) {
     SCOPED_TRACE(sizes[i]);
     EXPECT_EQ(entries[i].width, sizes[i]);
     EXPECT_EQ(entries[i].height, sizes[i]);

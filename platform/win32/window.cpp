@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/win32/accessibility.h"
 #include "platform/win32/dpi.h"
 #include "platform/win32/edit_box.h"
 #include "platform/win32/wide_text.h"
@@ -362,6 +363,7 @@ bool CreateControl(const UnitDescription& control) {
       win32::EditBox* box = win32::AttachEditBox(hwnd);
       box->SetText(control.caption);
       box->Flush();
+      win32::NameBoxByItsFrame(hwnd);
       break;
     }
     case Kind::GroupBox:

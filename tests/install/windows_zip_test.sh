@@ -57,7 +57,7 @@ check "README.txt tells of quorbel-hex.exe exactly when the zip holds it" "${has
 check "LICENSE.txt is LICENSE" "$(cat "$repo/LICENSE")" "$(tr -d '\r' <"$folder/LICENSE.txt")"
 
 # The system's own DLLs, named in capitals, as Windows compares them.
-windows_dlls=" ADVAPI32.DLL COMCTL32.DLL COMDLG32.DLL GDI32.DLL KERNEL32.DLL MSVCRT.DLL OLE32.DLL "
+windows_dlls=" ADVAPI32.DLL COMCTL32.DLL COMDLG32.DLL GDI32.DLL KERNEL32.DLL MSVCRT.DLL OLE32.DLL OLEACC.DLL "
 windows_dlls+=" OLEAUT32.DLL SHELL32.DLL USER32.DLL VERSION.DLL "
 for program in "$folder"/*.exe; do
   exe=$(basename "$program")

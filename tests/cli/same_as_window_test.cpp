@@ -57,8 +57,6 @@ TEST_F(SameAsWindowTest, APastedTextListsAsQuorbelHexListsItsUtf8) {
       {"the euro sign and full-width digits", "€１２"},
       {"a tab", "a\tb"},
       {"the user-defined area", "\uE000\uE4C5"},
-      {"the lone-CR stand-in", "\u240D"},
-      {"a byte's stand-in", "\uF7B0x"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -66,6 +64,32 @@ TEST_F(SameAsWindowTest, APastedTextListsAsQuorbelHexListsItsUtf8) {
     const ProgramRun run = RunQuorbelHex({"-n"}, c.utf8);
     EXPECT_EQ(run.exit_code, 0) << run.err;
     EXPECT_EQ(run.out, Hex());
+  }
+}
+
+// Where a file is not a box: a paste takes the box's stand-ins back to their
+// bytes, while in a file they are characters outside the code page; and a
+// file's leading byte-order mark is its signature, while a paste holds no
+// such thing.
+TEST_F(SameAsWindowTest, AFileIsNotABoxWhereTheBoxHasStandIns) {
+  struct Case {
+    const char* name;
+    std::string utf8;
+    std::string window;
+    std::string file;
+  } cases[] = {
+      {"the lone-CR stand-in", "\u240D", "0D ", "3F "},
+      {"the lone-LF stand-in", "\u240A", "0A ", "3F "},
+      {"a byte's stand-in", "\uF7B0x", "B0 78 ", "3F 78 "},
+      {"U+F8F5", "\uF8F5", "FF ", "3F "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PasteAndConvert(c.utf8);
+    EXPECT_EQ(Hex(), c.window);
+    const ProgramRun run = RunQuorbelHex({"-n"}, c.utf8);
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.out, c.file);
   }
 }
 

@@ -51,22 +51,6 @@ std::size_t EditMaxLineBytes(Unit box);
 // Selects [start, end), as EM_SETSEL: start -1 removes the selection, 0 and
 // -1 select everything, other values are clamped to the text.
 void EditSetSelection(Unit box, std::int32_t start, std::int32_t end);
-// What EM_SETSEL makes of (start, end) in a text of `length` bytes whose
-// caret is at `caret`: start -1 removes the selection and keeps the caret,
-// 0 and -1 select everything, other values are clamped to the text
-// (negative ones read as very large).  Every platform's boxes use it.
-struct ByteSelection {
-  std::size_t anchor, caret;
-};
-inline ByteSelection SelectionOf(std::int32_t start, std::int32_t end, std::size_t length,
-                                 std::size_t caret) {
-  const auto clamp = [length](std::int32_t v) {
-    return v < 0 ? length : (static_cast<std::size_t>(v) < length ? static_cast<std::size_t>(v) : length);
-  };
-  if (start == -1) return {caret, caret};
-  if (start == 0 && end == -1) return {0, length};
-  return {clamp(start), clamp(end)};
-}
 // Scrolls the caret into view (EM_SCROLLCARET).
 void EditScrollCaret(Unit box);
 // Replaces the selection with `text` and leaves the caret after it; the

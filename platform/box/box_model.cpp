@@ -11,13 +11,15 @@ namespace {
 
 // The lines of `text`, the byte runs between CR LF, when it continues a line
 // of which `carried` bytes come before it (the last of them a CR when
-// `carried_cr`): the longest of them and the length of the last.
+// `carried_cr`): the longest of the lines it ends, and the length of the
+// last, which may go on after it.  The last is no line's length yet: its
+// final CR, if any, may take an LF that follows.
 struct Lines {
-  std::size_t longest;
+  std::size_t longest;  // of the lines ended by a CR LF
   std::size_t last;
 };
 Lines ScanLines(TextView text, std::size_t carried, bool carried_cr) {
-  Lines lines{carried, carried};
+  Lines lines{0, carried};
   std::size_t line_start = 0;  // where the current line's part in `text` begins
   for (std::size_t lf = text.find('\n'); lf != TextView::npos; lf = text.find('\n', lf + 1)) {
     const bool after_cr = lf > 0 ? text[lf - 1] == '\r' : carried_cr;
@@ -28,7 +30,6 @@ Lines ScanLines(TextView text, std::size_t carried, bool carried_cr) {
     line_start = lf + 1;
   }
   lines.last += text.size() - line_start;
-  lines.longest = std::max(lines.longest, lines.last);
   return lines;
 }
 
@@ -44,8 +45,6 @@ ByteSelection SelectionOf(std::int32_t start, std::int32_t end, std::size_t leng
   if (start == 0 && end == -1) return {0, length};
   return {clamp(start), clamp(end)};
 }
-
-std::size_t LongestLine(TextView text) { return ScanLines(text, 0, false).longest; }
 
 template <class T>
 T* ControlAllocator<T>::allocate(std::size_t count) {
@@ -160,7 +159,7 @@ bool BoxModel::RoomFor(std::size_t from, std::size_t to, TextView text, std::opt
     const bool carried_cr = !bytes_.empty() && bytes_.back() == '\r';
     const Lines lines = ScanLines(text, LastLineBytes(), carried_cr);
     *last_line = lines.last;
-    return lines.longest <= max_line;
+    return std::max(lines.longest, lines.last) <= max_line;
   }
   // The lines the change touches: from the last CR LF wholly before `from`
   // to the first one wholly after `to`; the change may split a CR LF at
@@ -176,7 +175,7 @@ bool BoxModel::RoomFor(std::size_t from, std::size_t to, TextView text, std::opt
   const Lines tail = ScanLines(bytes.substr(to, end - to), middle.last,
                                text.empty() ? cr_before_text : text.back() == '\r');
   if (after == TextView::npos) *last_line = tail.last;  // else the last line stays as it is
-  return std::max({head.longest, middle.longest, tail.longest}) <= max_line;
+  return std::max({head.longest, middle.longest, tail.longest, tail.last}) <= max_line;
 }
 
 void BoxModel::NoteLastLine(const std::optional<std::size_t>& last_line) {

@@ -45,10 +45,6 @@ struct ByteSelection {
 };
 ByteSelection SelectionOf(std::int32_t start, std::int32_t end, std::size_t length, std::size_t caret);
 
-// The longest line (the bytes between two CR LF; a lone CR or LF ends no
-// line) of `text`.  LongestLine("ab\r\ncde") -> 3.
-std::size_t LongestLine(TextView text);
-
 // The control's text, or a piece of it, in UTF-16 units.  Its blocks come
 // straight from the platform's heap, outside the program's own accounting,
 // as a control's own copy of its text does; a block that cannot be had still

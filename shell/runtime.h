@@ -31,9 +31,8 @@ struct Runtime {
 
 Runtime& TheRuntime();
 
-// The program as the framework runs it: StartProgram, then ShutdownRuntime
-// with the code the quit message carried, which is returned as the exit code.
-std::int32_t RunProgram();
+// RunProgram, the platform's entry into the program (StartProgram, then
+// ShutdownRuntime), is declared with the seam (platform/platform.h).
 
 // Brings the runtime up, loads the main window, and runs the message loop
 // until the quit message.
@@ -62,13 +61,8 @@ void LoadStartupWindow(std::int32_t window_id);
 // window is alive.
 void RunMessageLoop();
 
-// Delivers one event to its handler, now.  Returns whether a handler ran:
-// false while events are blocked, or when nothing is bound to the event.
-bool RaiseEvent(std::int32_t window_id, Unit unit, std::int32_t event);
-
-// Called by the platform when a window has received its last message: when
-// no window is left and the loop runs, the quit message is posted with 0.
-void WindowDestroyed(std::int32_t window_id);
+// RaiseEvent and WindowDestroyed, which the platforms call, are declared
+// with the seam (platform/platform.h).
 
 // ShutdownRuntime, then the end of the process with `exit_code`.
 [[noreturn]] void EndProgram(std::int32_t exit_code);

@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "platform/platform.h"
-#include "shell/runtime.h"
 
 namespace quorbel {
 namespace fake {

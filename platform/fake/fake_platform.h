@@ -24,7 +24,7 @@
 
 #include "conversion/text.h"
 #include "platform/box/box_model.h"
-#include "shell/main_window.h"
+#include "platform/seam_types.h"
 
 namespace quorbel::fake {
 

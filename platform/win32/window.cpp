@@ -9,7 +9,6 @@
 #include "platform/platform.h"
 #include "platform/win32/edit_box.h"
 #include "platform/win32/wide_text.h"
-#include "shell/runtime.h"
 
 namespace quorbel {
 namespace win32 {

@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "shell/main_window.h"
+#include "platform/seam_types.h"
 
 namespace quorbel::win32 {
 

@@ -95,7 +95,7 @@ void StartProgram() {
   InitProgramData();
   SetEndHook(&ReleaseProgramData);
   LoadStartupWindow(kMainWindowId);
-  RunMessageLoop();
+  RunProgramLoop();
 }
 
 void InitRuntime() {
@@ -135,7 +135,7 @@ void LoadStartupWindow(std::int32_t window_id) {
   }
 }
 
-void RunMessageLoop() {
+void RunProgramLoop() {
   g_runtime.loop_started = true;
   if (!AnyWindowAlive()) return;
   g_runtime.quit_code = platform::RunMessageLoop();

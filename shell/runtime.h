@@ -34,7 +34,7 @@ Runtime& TheRuntime();
 // RunProgram, the platform's entry into the program (StartProgram, then
 // ShutdownRuntime), is declared with the seam (platform/platform.h).
 
-// Brings the runtime up, loads the main window, and runs the message loop
+// Brings the runtime up, loads the main window, and runs the program's loop
 // until the quit message.
 void StartProgram();
 
@@ -57,9 +57,10 @@ void SetEndHook(Handler hook);
 // created, ends in the failure report "载入启动窗口失败".
 void LoadStartupWindow(std::int32_t window_id);
 
-// Runs the message loop until the quit message; returns at once when no
-// window is alive.
-void RunMessageLoop();
+// The program's loop: the platform's message loop (platform::RunMessageLoop)
+// until the quit message, whose code becomes the program's (quit_code);
+// returns at once when no window is alive.
+void RunProgramLoop();
 
 // RaiseEvent and WindowDestroyed, which the platforms call, are declared
 // with the seam (platform/platform.h).

@@ -104,7 +104,7 @@ TEST_F(RuntimeTest, ClosingTheWindowEndsTheLoopWithZero) {
       [] { fake::PressKey({Key::kEscape}); },
       [] { ADD_FAILURE() << "a message after the quit message"; },
   });
-  RunMessageLoop();
+  RunProgramLoop();
   EXPECT_EQ(Hex(), "61 62 63 ") << "two clicks, one after the other";
   EXPECT_EQ(TheRuntime().quit_code, 0);
   EXPECT_EQ(fake::Calls().back(), "PostQuit 0");
@@ -115,7 +115,7 @@ TEST_F(RuntimeTest, ClosingTheWindowEndsTheLoopWithZero) {
 
 TEST_F(RuntimeTest, NoLoopWithoutAWindow) {
   platform::CloseMainWindow();
-  RunMessageLoop();
+  RunProgramLoop();
   for (const std::string& call : fake::Calls()) {
     EXPECT_NE(call, "RunMessageLoop");
     EXPECT_NE(call, "PostQuit 0") << "the loop had not started when the window went";

@@ -187,19 +187,6 @@ void RuntimeFailure(TextView message) {
   EndProgram(-1);
 }
 
-Text FolderOfProgramPath(TextView path) {
-  std::size_t cut = TextView::npos;
-  for (std::size_t i = 0; i < path.size(); ++i) {
-    const auto byte = static_cast<std::uint8_t>(path[i]);
-    if (byte >= 0x80 && i + 1 < path.size()) {
-      ++i;  // a two-byte character
-    } else if (byte == '\\') {
-      cut = i;
-    }
-  }
-  return cut == TextView::npos ? Text() : Text(path.substr(0, cut));
-}
-
 Text FailureReportText(TextView message) {
   return ConcatText(kRuntimeErrorTitle, "\r\n\r\n", kErrorInfoLabel, message, "\r\n");
 }

@@ -77,12 +77,6 @@ void ShutdownRuntime();
 // open, and ReleaseProgramData does not run.
 [[noreturn]] void RuntimeFailure(TextView message);
 
-// The folder of a program path: everything before its last backslash.  The
-// search walks the path with the double-byte rule, so the second byte of a
-// character (which may be 0x5C) is never taken for a backslash.  A path
-// without one gives the empty text.  "C:\\q\\quorbel.exe" -> "C:\\q".
-Text FolderOfProgramPath(TextView path);
-
 // The failure report's text: "运行时出错!" CR LF CR LF "错误信息：" message CR LF.
 Text FailureReportText(TextView message);
 

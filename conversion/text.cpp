@@ -7,8 +7,6 @@
 namespace quorbel {
 namespace {
 
-constexpr bool IsHighByte(std::uint8_t b) { return b >= 0x80; }
-
 std::int32_t ClampToInt32(std::size_t n) {
   return n > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())
              ? std::numeric_limits<std::int32_t>::max()
@@ -24,7 +22,7 @@ Text NarrowText(TextView text) {
   const std::size_t n = text.size();
   for (std::size_t i = 0; i < n;) {
     const auto lead = static_cast<std::uint8_t>(text[i]);
-    if (!IsHighByte(lead)) {
+    if (!TakesNextByte(lead)) {
       narrowed.push_back(static_cast<char>(lead));
       ++i;
       continue;
@@ -192,7 +190,7 @@ bool TextSplitter::Next(TextView* piece) {
         piece_start_ = ++scan_;
         return true;
       }
-      if (!IsHighByte(static_cast<std::uint8_t>(c))) {
+      if (!TakesNextByte(static_cast<std::uint8_t>(c))) {
         ++scan_;
       } else if (scan_ + 1 == n) {
         break;
@@ -208,7 +206,7 @@ bool TextSplitter::Next(TextView* piece) {
       piece_start_ = scan_;
       return true;
     }
-    if (IsHighByte(static_cast<std::uint8_t>(text_[scan_]))) {
+    if (TakesNextByte(static_cast<std::uint8_t>(text_[scan_]))) {
       if (scan_ + 1 == text_.size()) break;
       scan_ += 2;  // a two-byte character is passed over whole
     } else {

@@ -15,11 +15,11 @@
 // beyond a length act as that length.  Results are new values owned by the
 // caller; their memory comes from the program heap (conversion/heap.h).
 //
-// Double-byte characters are recognised in one way, and only by `SplitText`
-// and by the narrowing step of `NumericValue`: a byte 0x80-0xFF followed by
-// another byte begins a two-byte character; a byte 0x80-0xFF that ends the
-// text stands alone.  Everything else counts and cuts plain bytes and may
-// split a two-byte character.
+// Double-byte characters are recognised in one way, the double-byte rule
+// (`TakesNextByte`), and only by `SplitText`, the listing reader
+// (conversion/hex_listing.h) and the narrowing step of `NumericValue`.
+// Everything else counts and cuts plain bytes and may split a two-byte
+// character.
 #pragma once
 
 #include <cassert>
@@ -32,6 +32,12 @@
 #include "conversion/heap.h"
 
 namespace quorbel {
+
+// The double-byte rule: a byte 0x80-0xFF followed by another byte begins a
+// two-byte character and takes that byte with it, whatever it is (a space
+// or a backslash as well); a byte 0x80-0xFF that ends the text stands
+// alone.  TakesNextByte(0xD6) -> true, TakesNextByte(' ') -> false.
+constexpr bool TakesNextByte(std::uint8_t byte) { return byte >= 0x80; }
 
 using Text = std::basic_string<char, std::char_traits<char>, HeapAllocator<char>>;
 using TextView = std::string_view;

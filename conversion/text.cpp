@@ -114,8 +114,6 @@ double ReadDecimal(TextView s) {
 
 Bytes TextToBytes(TextView text) { return Bytes(text.begin(), text.end()); }
 
-Bytes TextToBytes(const ByteList& list) { return Bytes(list.begin(), list.end()); }
-
 Text BytesToText(const Bytes& bytes) {
   std::size_t length = 0;
   while (length < bytes.size() && bytes[length] != 0) ++length;
@@ -172,6 +170,25 @@ Text TextRight(TextView text, std::int32_t count) {
   return Text(text.substr(text.size() - n));
 }
 
+namespace {
+
+// The pieces SplitText makes of a text, one at a time.  With the empty
+// separator the whole text is the one piece.
+class TextSplitter {
+ public:
+  TextSplitter(TextView text, TextView separator) : text_(text), separator_(separator) {}
+
+  // The next piece (possibly empty), or false when there are no more.
+  bool Next(TextView* piece);
+
+ private:
+  TextView text_;
+  TextView separator_;
+  std::size_t piece_start_ = 0;
+  std::size_t scan_ = 0;
+  bool done_ = false;
+};
+
 bool TextSplitter::Next(TextView* piece) {
   if (done_ || text_.empty()) return false;
   if (separator_.empty()) {
@@ -220,6 +237,8 @@ bool TextSplitter::Next(TextView* piece) {
   *piece = text_.substr(piece_start_);
   return true;
 }
+
+}  // namespace
 
 TextList SplitText(TextView text, std::optional<TextView> separator,
                    std::optional<std::int32_t> limit) {

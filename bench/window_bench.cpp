@@ -5,6 +5,8 @@
 // byte-exact box and the commands cost on top of Qt itself.
 //
 // Prints figures only; the budgets are printed beside them, never enforced.
+//
+// Usage: window_bench [KiB...]   (default: 100 1024 10240)
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <chrono>
@@ -182,7 +184,7 @@ void PrintTable(const char* title, const std::vector<Row>& rows) {
   }
 }
 
-int Run() {
+int Run(const std::vector<std::size_t>& sizes_kib) {
   // The main window as the program's start-up builds and shows it.
   InitRuntime();
   LoadStartupWindow(kMainWindowId);
@@ -198,7 +200,9 @@ int Run() {
     std::size_t bytes;
     int repetitions;
   };
-  const Size kSizes[] = {{100 * kKiB, 5}, {1 * kMiB, 5}, {10 * kMiB, 3}};
+  std::vector<Size> sizes;
+  for (std::size_t kib : sizes_kib) sizes.push_back({kib * kKiB, kib >= 10 * 1024 ? 3 : 5});
+  if (sizes.empty()) sizes = {{100 * kKiB, 5}, {1 * kMiB, 5}, {10 * kMiB, 3}};
 
   std::printf("window_bench: command + events until the box is current and painted,\n");
   std::printf("beside setPlainText on a fresh plain QPlainTextEdit (the floor); medians\n");
@@ -206,7 +210,7 @@ int Run() {
   std::fflush(stdout);
 
   std::vector<Row> convert_rows, reverse_rows;
-  for (const Size& size : kSizes) {
+  for (const Size& size : sizes) {
     convert_rows.push_back(Measure(true, size.bytes, size.repetitions));
     reverse_rows.push_back(Measure(false, size.bytes, size.repetitions));
     std::fprintf(stderr, "  measured %s\n", SizeName(size.bytes).c_str());
@@ -222,5 +226,7 @@ int Run() {
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", /*overwrite=*/0);
   QApplication app(argc, argv);
-  return quorbel::bench::Run();
+  std::vector<std::size_t> sizes_kib;
+  for (int i = 1; i < argc; ++i) sizes_kib.push_back(static_cast<std::size_t>(std::strtoull(argv[i], nullptr, 10)));
+  return quorbel::bench::Run(sizes_kib);
 }

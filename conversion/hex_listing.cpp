@@ -32,7 +32,7 @@ struct DigitTable {
       const char byte = static_cast<char>(b);
       of[static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(HexDigitValue(TextView(&byte, 1)));
     }
-    const auto plain = [](int b) { return b != ' ' && b < 0x80; };
+    const auto plain = [](int b) { return b != ' ' && !TakesNextByte(static_cast<std::uint8_t>(b)); };
     for (int first = 0; first < 256; ++first) {
       for (int last = 0; last < 256; ++last) {
         const std::uint8_t bytes[2] = {static_cast<std::uint8_t>(first), static_cast<std::uint8_t>(last)};
@@ -161,7 +161,7 @@ std::size_t HexListingReader::Read(TextView part, std::uint8_t* out) {
       open_piece_offset = offset_ + static_cast<std::uint64_t>(p - 1 - begin);
     }
     last = byte;
-    if (byte >= 0x80) {  // a two-byte character: its second byte is never a separator
+    if (TakesNextByte(byte)) {  // its second byte is never a separator
       if (p == end) {
         lead = true;
         break;

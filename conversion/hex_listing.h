@@ -3,8 +3,8 @@
 // reading of such a listing back into bytes.
 //
 // Reading refuses nothing.  The listing is cut at single spaces, with the
-// double-byte rule of SplitText (a byte 0x80-0xFF takes the byte after it,
-// even a space, into its piece), and every piece gives one byte from its
+// double-byte rule (TakesNextByte, conversion/text.h: a byte 0x80-0xFF takes
+// the byte after it, even a space, into its piece), and every piece gives one byte from its
 // first and last byte alone: 16 * digit(first) + digit(last).  The digits are
 // "0"-"9" and "A"-"F"; any other byte, lower case included, counts 0, and an
 // empty piece gives 0.  Pieces between two adjacent spaces and before a

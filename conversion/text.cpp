@@ -7,8 +7,6 @@
 namespace quorbel {
 namespace {
 
-constexpr bool IsHighByte(std::uint8_t b) { return b >= 0x80; }
-
 std::int32_t ClampToInt32(std::size_t n) {
   return n > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())
              ? std::numeric_limits<std::int32_t>::max()
@@ -24,7 +22,7 @@ Text NarrowText(TextView text) {
   const std::size_t n = text.size();
   for (std::size_t i = 0; i < n;) {
     const auto lead = static_cast<std::uint8_t>(text[i]);
-    if (!IsHighByte(lead)) {
+    if (!TakesNextByte(lead)) {
       narrowed.push_back(static_cast<char>(lead));
       ++i;
       continue;
@@ -116,8 +114,6 @@ double ReadDecimal(TextView s) {
 
 Bytes TextToBytes(TextView text) { return Bytes(text.begin(), text.end()); }
 
-Bytes TextToBytes(const ByteList& list) { return Bytes(list.begin(), list.end()); }
-
 Text BytesToText(const Bytes& bytes) {
   std::size_t length = 0;
   while (length < bytes.size() && bytes[length] != 0) ++length;
@@ -174,6 +170,25 @@ Text TextRight(TextView text, std::int32_t count) {
   return Text(text.substr(text.size() - n));
 }
 
+namespace {
+
+// The pieces SplitText makes of a text, one at a time.  With the empty
+// separator the whole text is the one piece.
+class TextSplitter {
+ public:
+  TextSplitter(TextView text, TextView separator) : text_(text), separator_(separator) {}
+
+  // The next piece (possibly empty), or false when there are no more.
+  bool Next(TextView* piece);
+
+ private:
+  TextView text_;
+  TextView separator_;
+  std::size_t piece_start_ = 0;
+  std::size_t scan_ = 0;
+  bool done_ = false;
+};
+
 bool TextSplitter::Next(TextView* piece) {
   if (done_ || text_.empty()) return false;
   if (separator_.empty()) {
@@ -192,7 +207,7 @@ bool TextSplitter::Next(TextView* piece) {
         piece_start_ = ++scan_;
         return true;
       }
-      if (!IsHighByte(static_cast<std::uint8_t>(c))) {
+      if (!TakesNextByte(static_cast<std::uint8_t>(c))) {
         ++scan_;
       } else if (scan_ + 1 == n) {
         break;
@@ -208,7 +223,7 @@ bool TextSplitter::Next(TextView* piece) {
       piece_start_ = scan_;
       return true;
     }
-    if (IsHighByte(static_cast<std::uint8_t>(text_[scan_]))) {
+    if (TakesNextByte(static_cast<std::uint8_t>(text_[scan_]))) {
       if (scan_ + 1 == text_.size()) break;
       scan_ += 2;  // a two-byte character is passed over whole
     } else {
@@ -222,6 +237,8 @@ bool TextSplitter::Next(TextView* piece) {
   *piece = text_.substr(piece_start_);
   return true;
 }
+
+}  // namespace
 
 TextList SplitText(TextView text, std::optional<TextView> separator,
                    std::optional<std::int32_t> limit) {

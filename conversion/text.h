@@ -15,11 +15,11 @@
 // beyond a length act as that length.  Results are new values owned by the
 // caller; their memory comes from the program heap (conversion/heap.h).
 //
-// Double-byte characters are recognised in one way, and only by `SplitText`
-// and by the narrowing step of `NumericValue`: a byte 0x80-0xFF followed by
-// another byte begins a two-byte character; a byte 0x80-0xFF that ends the
-// text stands alone.  Everything else counts and cuts plain bytes and may
-// split a two-byte character.
+// Double-byte characters are recognised in one way, the double-byte rule
+// (`TakesNextByte`), and only by `SplitText`, the listing reader
+// (conversion/hex_listing.h) and the narrowing step of `NumericValue`.
+// Everything else counts and cuts plain bytes and may split a two-byte
+// character.
 #pragma once
 
 #include <cassert>
@@ -32,6 +32,12 @@
 #include "conversion/heap.h"
 
 namespace quorbel {
+
+// The double-byte rule: a byte 0x80-0xFF followed by another byte begins a
+// two-byte character and takes that byte with it, whatever it is (a space
+// or a backslash as well); a byte 0x80-0xFF that ends the text stands
+// alone.  TakesNextByte(0xD6) -> true, TakesNextByte(' ') -> false.
+constexpr bool TakesNextByte(std::uint8_t byte) { return byte >= 0x80; }
 
 using Text = std::basic_string<char, std::char_traits<char>, HeapAllocator<char>>;
 using TextView = std::string_view;
@@ -63,15 +69,10 @@ class List {
 };
 
 using TextList = List<Text>;
-using ByteList = List<std::uint8_t>;
-using IntList = List<std::int32_t>;
 
 // The text's bytes, without a terminator.  TextToBytes("abc") -> 61 62 63;
 // the empty text gives the empty Bytes.
 Bytes TextToBytes(TextView text);
-
-// The members of a list of bytes, in order, one byte each.
-Bytes TextToBytes(const ByteList& list);
 
 // The bytes before the first zero byte, as a text.  61 00 62 -> "a";
 // 00 61 -> the empty text.  Bytes that do not form characters pass unchanged.
@@ -112,6 +113,12 @@ std::uint8_t ToByte(std::int32_t value);
 // The number of bytes; a two-byte character counts 2.
 std::int32_t TextLength(TextView text);
 
+// The rule of the listing (conversion/hex_listing.h) in the text operations:
+// the bytes of a listing are, for every piece p of SplitText(listing, " "),
+// 16 * HexDigitValue(TextLeft(p, 1)) + HexDigitValue(TextRight(p, 1)).  The
+// listing code reads it faster and must give the same bytes; a test holds it
+// to SplitText, TextLeft and TextRight below (tests/conversion).
+
 // The first / last `count` bytes of the text, counted as plain bytes (so a
 // two-byte character may be cut).  A count of 0 or less gives the empty text;
 // a count beyond the length gives the whole text.  TextLeft("ab", 5) -> "ab".
@@ -130,29 +137,6 @@ Text TextRight(TextView text, std::int32_t count);
 // byte of the character that B0 begins).
 TextList SplitText(TextView text, std::optional<TextView> separator = std::nullopt,
                    std::optional<std::int32_t> limit = std::nullopt);
-
-// The pieces SplitText makes of a text, one at a time and without a list:
-// for a long listing the list of pieces would cost more than everything else.
-// With the empty separator the whole text is the one piece.
-class TextSplitter {
- public:
-  TextSplitter(TextView text, TextView separator) : text_(text), separator_(separator) {}
-
-  // The next piece (possibly empty), or false when there are no more.
-  bool Next(TextView* piece);
-
- private:
-  TextView text_;
-  TextView separator_;
-  std::size_t piece_start_ = 0;
-  std::size_t scan_ = 0;
-  bool done_ = false;
-};
-
-template <class T>
-std::int32_t ListCount(const List<T>& list) {
-  return list.Count();
-}
 
 // Byte-for-byte equality; "a" and "A" differ, absent equals empty.
 bool TextEqual(TextView a, TextView b);

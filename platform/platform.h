@@ -1,7 +1,16 @@
-// What the shell asks of a platform.  Everything above this header is
-// portable; each folder beside it provides these services (qt/ on Linux,
-// win32/ on Windows, fake/ in memory for tests) and nothing here includes a
-// window-system header.
+// The seam between the portable program and a platform, both directions:
+//   - what the shell asks of a platform (namespace quorbel::platform): the
+//     edit-control primitives, message boxes, the process, the window and
+//     its controls, the message loop, focus, the skin and a web address;
+//     each folder beside this header provides them (qt/ on Linux, win32/ on
+//     Windows, fake/ in memory for tests), and box/ holds the edit box's
+//     model that every platform's boxes are made of;
+//   - what a platform calls back into the shell (namespace quorbel, at the
+//     end): the program itself, events, the end of a window, the keyboard
+//     rule, the tab cycle, the window description and the skin's colours.
+// Everything above this header is portable, and nothing here includes a
+// window-system header.  The types of both directions are in
+// platform/seam_types.h.
 //
 // Texts cross the seam as code page 936 bytes, exactly as the ANSI window
 // functions take and give them.  Controls are named by their unit of the
@@ -10,10 +19,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "conversion/heap.h"
 #include "conversion/text.h"
-#include "shell/main_window.h"
+#include "platform/seam_types.h"
 
 namespace quorbel::platform {
 
@@ -51,22 +61,6 @@ std::size_t EditMaxLineBytes(Unit box);
 // Selects [start, end), as EM_SETSEL: start -1 removes the selection, 0 and
 // -1 select everything, other values are clamped to the text.
 void EditSetSelection(Unit box, std::int32_t start, std::int32_t end);
-// What EM_SETSEL makes of (start, end) in a text of `length` bytes whose
-// caret is at `caret`: start -1 removes the selection and keeps the caret,
-// 0 and -1 select everything, other values are clamped to the text
-// (negative ones read as very large).  Every platform's boxes use it.
-struct ByteSelection {
-  std::size_t anchor, caret;
-};
-inline ByteSelection SelectionOf(std::int32_t start, std::int32_t end, std::size_t length,
-                                 std::size_t caret) {
-  const auto clamp = [length](std::int32_t v) {
-    return v < 0 ? length : (static_cast<std::size_t>(v) < length ? static_cast<std::size_t>(v) : length);
-  };
-  if (start == -1) return {caret, caret};
-  if (start == 0 && end == -1) return {0, length};
-  return {clamp(start), clamp(end)};
-}
 // Scrolls the caret into view (EM_SCROLLCARET).
 void EditScrollCaret(Unit box);
 // Replaces the selection with `text` and leaves the caret after it; the
@@ -145,3 +139,48 @@ std::int32_t SetSkinStyle(std::int32_t style);
 void OpenWebAddress(TextView address);
 
 }  // namespace quorbel::platform
+
+namespace quorbel {
+
+// What a platform calls back: the shell provides these (shell/runtime.cpp,
+// shell/main_window.cpp).
+
+// The whole program, from start-up to the quit message, with the window
+// built from MainWindowDescription; returns the code the quit message
+// carried, for the platform's entry point (main, WinMain) to return as the
+// exit code.  The other ends of the process (EndProgram, the failure
+// report) do not return: they end in ExitProcess.
+std::int32_t RunProgram();
+
+// Delivers one event to its handler, now: a button's click
+// (kClickedEvent), the window's "creation finished" (kCreatedEvent).
+// Returns whether a handler ran: false while events are blocked, or when
+// nothing is bound to the event.  RaiseEvent(kMainWindowId, Unit::按钮1,
+// kClickedEvent) runs 转换.
+bool RaiseEvent(std::int32_t window_id, Unit unit, std::int32_t event);
+
+// Called by the platform when a window has received its last message: when
+// no window is left and the loop runs, the quit message is posted with 0.
+void WindowDestroyed(std::int32_t window_id);
+
+// Applies the keyboard rule to a key pressed while `focused` has the focus,
+// before the control sees it, and does what it says through the platform:
+// moves the focus along the tab cycle, clicks the default button, or closes
+// the window.  Returns whether the key was taken (it then goes no further).
+bool ApplyKeyboardRule(Unit focused, KeyPress press);
+
+// The main window's description: the static table a platform builds the
+// window and its controls from.
+const WindowDescription& MainWindowDescription();
+
+// The tab cycle: the visible, enabled tab stops, by tab-order value, equal
+// values in the reverse of the table order.  For this window: 编辑框1,
+// 编辑框2, 按钮1, 按钮2, 按钮3, 按钮4.
+std::vector<Unit> TabCycle(const WindowDescription& description);
+
+// The skin's colour schemes 1 to 3 are made from one main colour each:
+// grey-blue (123, 158, 189), olive green (164, 185, 127) and silver
+// (198, 197, 215).  Any other scheme is the first.
+Rgb SkinMainColour(std::int32_t scheme);
+
+}  // namespace quorbel

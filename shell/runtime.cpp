@@ -95,7 +95,7 @@ void StartProgram() {
   InitProgramData();
   SetEndHook(&ReleaseProgramData);
   LoadStartupWindow(kMainWindowId);
-  RunMessageLoop();
+  RunProgramLoop();
 }
 
 void InitRuntime() {
@@ -135,7 +135,7 @@ void LoadStartupWindow(std::int32_t window_id) {
   }
 }
 
-void RunMessageLoop() {
+void RunProgramLoop() {
   g_runtime.loop_started = true;
   if (!AnyWindowAlive()) return;
   g_runtime.quit_code = platform::RunMessageLoop();
@@ -185,19 +185,6 @@ void RuntimeFailure(TextView message) {
                            platform::kMbOk | platform::kMbIconError);
   g_runtime.end_hook = nullptr;
   EndProgram(-1);
-}
-
-Text FolderOfProgramPath(TextView path) {
-  std::size_t cut = TextView::npos;
-  for (std::size_t i = 0; i < path.size(); ++i) {
-    const auto byte = static_cast<std::uint8_t>(path[i]);
-    if (byte >= 0x80 && i + 1 < path.size()) {
-      ++i;  // a two-byte character
-    } else if (byte == '\\') {
-      cut = i;
-    }
-  }
-  return cut == TextView::npos ? Text() : Text(path.substr(0, cut));
 }
 
 Text FailureReportText(TextView message) {

@@ -31,11 +31,10 @@ struct Runtime {
 
 Runtime& TheRuntime();
 
-// The program as the framework runs it: StartProgram, then ShutdownRuntime
-// with the code the quit message carried, which is returned as the exit code.
-std::int32_t RunProgram();
+// RunProgram, the platform's entry into the program (StartProgram, then
+// ShutdownRuntime), is declared with the seam (platform/platform.h).
 
-// Brings the runtime up, loads the main window, and runs the message loop
+// Brings the runtime up, loads the main window, and runs the program's loop
 // until the quit message.
 void StartProgram();
 
@@ -58,17 +57,13 @@ void SetEndHook(Handler hook);
 // created, ends in the failure report "载入启动窗口失败".
 void LoadStartupWindow(std::int32_t window_id);
 
-// Runs the message loop until the quit message; returns at once when no
-// window is alive.
-void RunMessageLoop();
+// The program's loop: the platform's message loop (platform::RunMessageLoop)
+// until the quit message, whose code becomes the program's (quit_code);
+// returns at once when no window is alive.
+void RunProgramLoop();
 
-// Delivers one event to its handler, now.  Returns whether a handler ran:
-// false while events are blocked, or when nothing is bound to the event.
-bool RaiseEvent(std::int32_t window_id, Unit unit, std::int32_t event);
-
-// Called by the platform when a window has received its last message: when
-// no window is left and the loop runs, the quit message is posted with 0.
-void WindowDestroyed(std::int32_t window_id);
+// RaiseEvent and WindowDestroyed, which the platforms call, are declared
+// with the seam (platform/platform.h).
 
 // ShutdownRuntime, then the end of the process with `exit_code`.
 [[noreturn]] void EndProgram(std::int32_t exit_code);
@@ -81,12 +76,6 @@ void ShutdownRuntime();
 // (255 as a Linux shell sees it).  Events stay blocked while the report is
 // open, and ReleaseProgramData does not run.
 [[noreturn]] void RuntimeFailure(TextView message);
-
-// The folder of a program path: everything before its last backslash.  The
-// search walks the path with the double-byte rule, so the second byte of a
-// character (which may be 0x5C) is never taken for a backslash.  A path
-// without one gives the empty text.  "C:\\q\\quorbel.exe" -> "C:\\q".
-Text FolderOfProgramPath(TextView path);
 
 // The failure report's text: "运行时出错!" CR LF CR LF "错误信息：" message CR LF.
 Text FailureReportText(TextView message);

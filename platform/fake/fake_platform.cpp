@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "platform/platform.h"
-#include "shell/runtime.h"
 
 namespace quorbel {
 namespace fake {
@@ -52,24 +51,6 @@ std::string NameOf(Unit unit) {
 
 void Log(std::string call) { TheWorld().calls.push_back(std::move(call)); }
 
-// The longest line of a text, lines ending at CR LF only.
-std::size_t LongestLine(TextView text) {
-  std::size_t longest = 0;
-  std::size_t start = 0;
-  for (std::size_t crlf; (crlf = text.find("\r\n", start)) != TextView::npos; start = crlf + 2) {
-    longest = std::max(longest, crlf - start);
-  }
-  return std::max(longest, text.size() - start);
-}
-
-// The length of the text's last line.
-std::size_t LastLine(TextView text) {
-  const std::size_t crlf = text.rfind("\r\n");
-  return crlf == TextView::npos ? text.size() : text.size() - crlf - 2;
-}
-
-TextView UpToZero(TextView text) { return text.substr(0, text.find('\0')); }
-
 void* CAllocate(std::size_t n) noexcept { return std::malloc(n); }
 void CRelease(void* block) noexcept { std::free(block); }
 
@@ -90,6 +71,10 @@ EditBox* Box(Unit unit) {
 }
 
 void SetMaxLineBytes(std::size_t bytes) { TheWorld().max_line_bytes = bytes; }
+
+EditBox::EditBox() : model(this, box::Measures{1}) {}
+
+std::size_t EditBox::MaxLineBytes() const { return TheWorld().max_line_bytes; }
 
 const std::vector<MessageBox>& MessageBoxes() { return TheWorld().message_boxes; }
 
@@ -148,63 +133,31 @@ using fake::TheWorld;
 
 std::int32_t EditTextLength(Unit box) {
   const fake::EditBox* b = fake::Box(box);
-  return b != nullptr ? static_cast<std::int32_t>(std::min<std::size_t>(b->text.size(), 0x7FFFFFFE)) : 0;
+  return b != nullptr ? b->model.TextLength() : 0;
 }
 
 Text EditText(Unit box) {
   const fake::EditBox* b = fake::Box(box);
-  return b != nullptr ? b->text : Text();
+  return b != nullptr ? b->model.Bytes() : Text();
 }
 
 bool EditSetText(Unit box, TextView text) {
   fake::EditBox* b = fake::Box(box);
-  if (b == nullptr) return true;
-  text = fake::UpToZero(text);
-  if (fake::LongestLine(text) > TheWorld().max_line_bytes) return false;
-  b->text.assign(text);
-  b->anchor = b->caret = 0;
-  b->scrolled_to_caret = false;
-  return true;
+  return b == nullptr || b->model.SetText(text);
 }
 
 std::size_t EditMaxLineBytes(Unit) { return TheWorld().max_line_bytes; }
 
 void EditSetSelection(Unit box, std::int32_t start, std::int32_t end) {
-  fake::EditBox* b = fake::Box(box);
-  if (b == nullptr) return;
-  const ByteSelection selection = SelectionOf(start, end, b->text.size(), b->caret);
-  b->anchor = selection.anchor;
-  b->caret = selection.caret;
+  if (fake::EditBox* b = fake::Box(box)) b->model.SetSelection(start, end);
 }
 
 void EditScrollCaret(Unit box) {
-  if (fake::EditBox* b = fake::Box(box)) b->scrolled_to_caret = true;
+  if (fake::EditBox* b = fake::Box(box)) b->model.ScrollCaret();
 }
 
 void EditReplaceSelection(Unit box, TextView text) {
-  fake::EditBox* b = fake::Box(box);
-  if (b == nullptr) return;
-  text = fake::UpToZero(text);
-  const std::size_t from = std::min(b->anchor, b->caret);
-  const std::size_t to = std::max(b->anchor, b->caret);
-  // An append continues the last line; any other change is checked whole.
-  const bool at_end = from == b->text.size();
-  const bool joins_break = at_end && !b->text.empty() && b->text.back() == '\r' &&
-                           !text.empty() && text.front() == '\n';
-  std::size_t longest;
-  if (at_end && !joins_break) {
-    const std::size_t first_break = text.find("\r\n");
-    const std::size_t head = first_break == TextView::npos ? text.size() : first_break;
-    longest = std::max(fake::LastLine(b->text) + head, fake::LongestLine(text.substr(head)));
-  } else {
-    Text after = b->text;
-    after.replace(from, to - from, text);
-    longest = fake::LongestLine(after);
-  }
-  const std::size_t size = b->text.size() - (to - from) + text.size();
-  if (longest > TheWorld().max_line_bytes) ReportAllocationFailure(size);
-  b->text.replace(from, to - from, text);
-  b->anchor = b->caret = from + text.size();
+  if (fake::EditBox* b = fake::Box(box)) b->model.ReplaceSelection(text);
 }
 
 std::int32_t ShowMessageBox(TextView text, TextView caption, std::uint32_t style) {
@@ -250,7 +203,7 @@ bool CreateMainWindow(const UnitDescription&, Point place) {
 
 bool CreateControl(const UnitDescription& control) {
   Log("CreateControl " + NameOf(control.unit));
-  if (control.kind == Kind::EditBox) TheWorld().boxes[control.unit].text = Text(control.caption);
+  if (control.kind == Kind::EditBox) TheWorld().boxes[control.unit].model.SetText(control.caption);
   return true;
 }
 

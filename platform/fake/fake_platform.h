@@ -2,8 +2,9 @@
 // benchmarks and the fuzzers.  In the spirit of a dummy video driver, it
 // does what the seam (platform/platform.h) asks and keeps a record of it:
 //   - the window and its controls as records of what was made, in order;
-//   - edit boxes as byte strings with a selection and a caret, which take
-//     lines of at most MaxLineBytes;
+//   - edit boxes: the box model of platform/box (bytes, selection, the room
+//     check: lines of at most MaxLineBytes) on a control that shows nothing
+//     and is brought up to date at once;
 //   - message boxes recorded, each answered by the test; while a task-modal
 //     one is open the window takes no input;
 //   - a message loop that runs the steps a test scripted, until the quit
@@ -22,7 +23,8 @@
 #include <vector>
 
 #include "conversion/text.h"
-#include "shell/main_window.h"
+#include "platform/box/box_model.h"
+#include "platform/seam_types.h"
 
 namespace quorbel::fake {
 
@@ -30,11 +32,24 @@ struct ProcessEnded {
   std::int32_t exit_code;
 };
 
-struct EditBox {
-  Text text;
-  std::size_t anchor = 0;  // the selection runs from here to the caret
-  std::size_t caret = 0;
+class EditBox : private box::BoxControl {
+ public:
+  EditBox();
+  EditBox(const EditBox&) = delete;
+  EditBox& operator=(const EditBox&) = delete;
+
+  box::BoxModel model;
+  // Whether the caret was last scrolled into view, since the last new text.
   bool scrolled_to_caret = false;
+
+ private:
+  std::size_t MaxLineBytes() const override;
+  std::pair<std::size_t, std::size_t> SelectionUnits() override { return {0, 0}; }
+  void ScheduleFlush() override { model.Flush(); }
+  void ShowText(std::u16string_view) override { scrolled_to_caret = false; }
+  void ShowChange(std::size_t, std::size_t, std::u16string_view) override {}
+  void Select(std::size_t, std::size_t) override {}
+  void ScrollToCaret() override { scrolled_to_caret = true; }
 };
 
 struct MessageBox {

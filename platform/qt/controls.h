@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "shell/main_window.h"
+#include "platform/seam_types.h"
 
 class QWidget;
 

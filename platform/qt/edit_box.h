@@ -1,16 +1,13 @@
 // An edit box that holds its text as code page 936 bytes, as an ANSI edit
-// control does, and shows it in a QPlainTextEdit.
+// control does, and shows it in a QPlainTextEdit: the box model of
+// platform/box (bytes, selection, the pending change, the room check, the
+// user's edits back to bytes) and its glue to the widget.  A line break takes
+// one character of the view.
 //
-// The bytes are the truth.  The primitives below change them at once and
-// cost what they touch: the length is O(1), and an append at the end costs
-// the appended piece.  The view is brought up to date once, when control
-// returns to the event loop (or before the widget handles any event), so a
-// handler that appends a million pieces lays the text out once.
-//
-// The view is lossless (conversion/cp936.h): every byte string set into a
-// box reads back byte for byte, and survives the user's edits elsewhere in
-// the box.  What the user types or pastes is turned into bytes as it arrives:
-// Enter gives CR LF, a character outside the code page gives "?".
+// The glue: the view is brought up to date once, when control returns to the
+// event loop (or before the widget handles any event), so a handler that
+// appends a million pieces lays the text out once; the document's
+// contentsChange reports what the user did, as it happens.
 //
 // A box holds as much text as its view can show.  Qt lays out each line of a
 // QPlainTextEdit (a paragraph: the text between two CR LF) in one piece, and
@@ -31,9 +28,11 @@
 #include <QPlainTextEdit>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
+#include <string_view>
+#include <utility>
 
 #include "conversion/text.h"
+#include "platform/box/box_model.h"
 
 namespace quorbel::qt {
 
@@ -46,26 +45,27 @@ void SetMaxLineBytesForTesting(std::size_t bytes);
 // The longest line a box takes now: kMaxLineBytes, unless a test set another.
 std::size_t MaxLineBytes();
 
-class EditBox : public QPlainTextEdit {
+class EditBox : public QPlainTextEdit, private box::BoxControl {
  public:
   explicit EditBox(QWidget* parent = nullptr);
 
-  // The edit-control primitives; positions and lengths count bytes.
-  std::int32_t TextLength() const;
-  Text GetText() const;
+  // The edit-control primitives (box::BoxModel); positions and lengths
+  // count bytes.
+  std::int32_t TextLength() const { return model_.TextLength(); }
+  Text GetText() const { return model_.Bytes(); }
   // Gives false, and changes nothing, when the box cannot hold the text.
-  bool SetText(TextView text);
-  void SetSelection(std::int32_t start, std::int32_t end);
-  void ScrollCaret();
-  void ReplaceSelection(TextView text);
+  bool SetText(TextView text) { return model_.SetText(text); }
+  void SetSelection(std::int32_t start, std::int32_t end) { model_.SetSelection(start, end); }
+  void ScrollCaret() { model_.ScrollCaret(); }
+  void ReplaceSelection(TextView text) { model_.ReplaceSelection(text); }
 
   // The selection as byte offsets: where it started and where the caret is.
-  std::size_t SelectionAnchor();
-  std::size_t Caret();
+  std::size_t SelectionAnchor() { return model_.Selection().anchor; }
+  std::size_t Caret() { return model_.Selection().caret; }
 
   // Brings the view up to date now.
   void SyncView();
-  bool ViewIsCurrent() const;
+  bool ViewIsCurrent() const { return model_.IsCurrent(); }
 
  protected:
   bool event(QEvent* event) override;
@@ -74,64 +74,22 @@ class EditBox : public QPlainTextEdit {
   void insertFromMimeData(const QMimeData* source) override;
 
  private:
-  // A place that is a character boundary both in the view and in the bytes.
-  struct Boundary {
-    int pos = 0;
-    std::size_t byte = 0;
-  };
-  enum class Pending { kNone, kAppend, kAll };
+  // box::BoxControl.
+  std::size_t MaxLineBytes() const override;
+  std::pair<std::size_t, std::size_t> SelectionUnits() override;
+  void ScheduleFlush() override;
+  void ShowText(std::u16string_view text) override;
+  void ShowChange(std::size_t from, std::size_t to, std::u16string_view text) override;
+  void Select(std::size_t anchor_unit, std::size_t caret_unit) override;
+  void ScrollToCaret() override { ensureCursorVisible(); }
 
   void HideSelectionWithoutFocus();
-  void ScheduleSync();
-  void RebuildView();
-  void AppendToView();
-  void ApplySelectionToView();
-  void TakeSelectionFromView();
   void OnContentsChange(int pos, int removed, int added);
-  void RereadAllFromView();
-
-  Boundary StartFor(int pos) const;
-  Boundary StartForByte(std::size_t byte) const;
-  Boundary WalkToPos(int pos, Boundary* previous = nullptr) const;
-  Boundary WalkToByte(std::size_t byte) const;
-  int PosOfByte(std::size_t byte) const;
   int ViewLength() const;
 
-  // Whether the box can hold its text with bytes [from, to) replaced by
-  // `text`: no line longer than kMaxLineBytes, no text longer than
-  // kMaxTextBytes.  Costs `text` and, unless the change is an append, the
-  // lines it touches.  `last_line` receives the length the last line will
-  // have, when the change reaches it; NoteLastLine keeps it once the change
-  // is made.
-  bool HasRoomFor(std::size_t from, std::size_t to, TextView text, std::optional<std::size_t>* last_line);
-  void NoteLastLine(const std::optional<std::size_t>& last_line);
-  std::size_t LastLineBytes();
-
-  Text bytes_;
-
-  // The selection in bytes; authoritative unless the user has moved the
-  // view's cursor since (selection_in_bytes_ false).
-  bool selection_in_bytes_ = true;
-  std::size_t sel_anchor_ = 0;
-  std::size_t sel_caret_ = 0;
-
-  Pending pending_ = Pending::kNone;
-  std::size_t synced_length_ = 0;  // with kAppend: the bytes the view shows
-  bool selection_pending_ = false;
-  bool scroll_pending_ = false;
+  box::BoxModel model_;
   bool sync_posted_ = false;
-  bool syncing_ = false;
   bool applying_ = false;  // the change to the view is ours, not the user's
-  int view_units_ = 0;     // characters in the view, kept to check Qt's reports
-
-  // A boundary near the last edit, so that mapping a position near it does
-  // not walk the whole text.  Always valid for the current bytes.
-  Boundary anchor_;
-
-  // The bytes after the last CR LF, kept across appends so that checking
-  // an append's room costs the appended piece only.
-  std::size_t last_line_bytes_ = 0;
-  bool last_line_known_ = true;
 };
 
 }  // namespace quorbel::qt

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/runtime.h"
+#include "platform/platform.h"
 
 namespace {
 

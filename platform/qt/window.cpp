@@ -12,7 +12,6 @@
 #include "platform/qt/controls.h"
 #include "platform/qt/view_text.h"
 #include "platform/qt/edit_box.h"
-#include "shell/runtime.h"
 
 namespace quorbel {
 namespace qt {

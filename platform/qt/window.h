@@ -5,7 +5,7 @@
 
 #include <QWidget>
 
-#include "shell/main_window.h"
+#include "platform/seam_types.h"
 
 namespace quorbel::qt {
 

@@ -2,6 +2,6 @@
 // used: the window is centred and shown as its description says.
 #include <windows.h>
 
-#include "shell/runtime.h"
+#include "platform/platform.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) { return quorbel::RunProgram(); }

@@ -25,7 +25,6 @@
 #include "platform/win32/edit_box.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/window.h"
-#include "shell/runtime.h"
 
 namespace quorbel::platform {
 namespace {

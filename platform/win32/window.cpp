@@ -15,7 +15,6 @@
 #include "platform/win32/dpi.h"
 #include "platform/win32/edit_box.h"
 #include "platform/win32/wide_text.h"
-#include "shell/runtime.h"
 
 namespace quorbel {
 namespace win32 {

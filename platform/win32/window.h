@@ -4,16 +4,9 @@
 
 #include <windows.h>
 
-#include <cstddef>
-
-#include "shell/main_window.h"
+#include "platform/seam_types.h"
 
 namespace quorbel::win32 {
-
-// The most an edit box holds, in bytes: what an EDIT control holds when its
-// limit is raised as far as it goes (EM_LIMITTEXT with 0).  The control shows
-// a box's bytes in at most as many UTF-16 units.
-inline constexpr std::size_t kMaxEditBytes = 0x7FFFFFFE;
 
 // The main window, or null before it is created and after it is destroyed.
 HWND MainWindow();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "conversion/hex_listing.h"
+#include "conversion/text.h"
 
 namespace quorbel {
 namespace {
@@ -48,6 +49,40 @@ TEST(ParseHexListingTest, Listings) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Hex(ParseHexListing(c.listing)), c.bytes);
+  }
+}
+
+// The listing code gives the bytes that the listing's rule gives in the text
+// operations (conversion/text.h): one byte per piece of
+// SplitText(listing, " "), 16 * HexDigitValue(TextLeft(piece, 1)) +
+// HexDigitValue(TextRight(piece, 1)).  Every listing of up to five bytes
+// made of a space, digits, a letter that is no digit and bytes that take the
+// next one with them, whole and fed to the reader a byte at a time.
+TEST(ParseHexListingTest, GivesWhatTheTextOperationsGive) {
+  const std::string alphabet = {' ', '4', 'A', 'a', '0', '\xB0', '\x81'};
+  std::vector<std::string> listings = {""};
+  for (std::size_t first = 0, length = 1; length <= 5; ++length) {
+    const std::size_t last = listings.size();
+    for (std::size_t i = first; i < last; ++i) {
+      for (char c : alphabet) listings.push_back(listings[i] + c);
+    }
+    first = last;
+  }
+  for (const std::string& listing : listings) {
+    Bytes expected;
+    for (const Text& piece : SplitText(listing, " ")) {
+      expected.push_back(static_cast<std::uint8_t>(16 * HexDigitValue(TextLeft(piece, 1)) +
+                                                   HexDigitValue(TextRight(piece, 1))));
+    }
+    ASSERT_EQ(Hex(ParseHexListing(listing)), Hex(expected)) << "listing: " << Hex(TextToBytes(listing));
+    HexListingReader reader;
+    Bytes read;
+    std::uint8_t out[1];
+    for (char c : listing) {
+      if (reader.Read(TextView(&c, 1), out) == 1) read.push_back(out[0]);
+    }
+    if (reader.Finish(out) == 1) read.push_back(out[0]);
+    ASSERT_EQ(Hex(read), Hex(expected)) << "a byte at a time; listing: " << Hex(TextToBytes(listing));
   }
 }
 

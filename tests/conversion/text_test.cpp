@@ -29,13 +29,6 @@ TEST(TextToBytesTest, TextGivesItsBytesWithoutTerminator) {
   EXPECT_EQ(BytesLength(TextToBytes("")), 0);
 }
 
-TEST(TextToBytesTest, ListOfBytesGivesItsMembersIncludingZeros) {
-  ByteList list;
-  EXPECT_TRUE(TextToBytes(list).empty());
-  for (int v : {0x41, 0x00, 0xFF}) list.Append(static_cast<std::uint8_t>(v));
-  EXPECT_EQ(TextToBytes(list), B({0x41, 0x00, 0xFF}));
-}
-
 TEST(BytesToTextTest, StopsAtFirstZeroByte) {
   struct Case {
     const char* name;
@@ -235,7 +228,7 @@ TEST(SplitTextTest, SeparatorAndLimit) {
   EXPECT_EQ(Members(SplitText("a--b--", "--")), (M{"a", "b"}));
   EXPECT_EQ(Members(SplitText("aAb", "a")), (M{"", "Ab"})) << "matching is case-sensitive";
   EXPECT_EQ(Members(SplitText("a-", "--")), (M{"a-"})) << "separator longer than the rest";
-  EXPECT_EQ(ListCount(SplitText("61 62 63 ", " ")), 3);
+  EXPECT_EQ(SplitText("61 62 63 ", " ").Count(), 3);
 }
 
 TEST(TextEqualTest, IsExact) {

@@ -84,8 +84,8 @@ void CheckSplit(std::string_view text, std::string_view separator, std::optional
                              "\n  limit: " + (limit ? std::to_string(*limit) : "none") +
                              "\n  expected: " + Members(expected) + "\n  actual:   " + Members(actual);
   if (actual != expected) Fail("SplitText cuts as the rule says", detail);
-  if (static_cast<std::int64_t>(actual.size()) != quorbel::ListCount(quorbel::SplitText(text, separator, limit))) {
-    Fail("ListCount counts the members", detail);
+  if (static_cast<std::int64_t>(actual.size()) != quorbel::SplitText(text, separator, limit).Count()) {
+    Fail("Count counts the members", detail);
   }
 
   const std::vector<std::string> all = Members(quorbel::SplitText(text, separator));
@@ -231,9 +231,6 @@ void CheckBytesOps(std::string_view raw, std::int32_t position) {
       Fail("ByteAt reads 1..length and 0 elsewhere", "  position: " + std::to_string(at));
     }
   }
-  quorbel::ByteList list;
-  for (char c : raw) list.Append(static_cast<std::uint8_t>(c));
-  if (quorbel::TextToBytes(list) != bytes) Fail("TextToBytes of a list keeps its members in order");
 }
 
 }  // namespace

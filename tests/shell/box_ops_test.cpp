@@ -20,7 +20,7 @@ TEST_F(BoxOpsTest, ReadAndSetTheWholeText) {
   EXPECT_EQ(std::string(ReadBoxText(Unit::编辑框1)), "");
   EXPECT_TRUE(SetBoxText(Unit::编辑框1, "\xD6\xD0" "a\r\nb"));
   EXPECT_EQ(std::string(ReadBoxText(Unit::编辑框1)), "\xD6\xD0" "a\r\nb");
-  EXPECT_EQ(fake::Box(Unit::编辑框1)->caret, 0u) << "the caret at the start";
+  EXPECT_EQ(fake::Box(Unit::编辑框1)->model.Selection().caret, 0u) << "the caret at the start";
   EXPECT_TRUE(SetBoxText(Unit::编辑框1, TextView()));
   EXPECT_EQ(std::string(ReadBoxText(Unit::编辑框1)), "") << "the absent text empties the box";
 }
@@ -38,13 +38,12 @@ TEST_F(BoxOpsTest, AppendGoesToTheEndWhateverTheSelection) {
     SCOPED_TRACE(c.name);
     SetBoxText(Unit::编辑框2, "61 62 ");
     fake::EditBox* box = fake::Box(Unit::编辑框2);
-    box->anchor = static_cast<std::size_t>(c.anchor);
-    box->caret = static_cast<std::size_t>(c.caret);
+    box->model.SetSelection(c.anchor, c.caret);
     box->scrolled_to_caret = false;
     AppendBoxText(Unit::编辑框2, "63 ");
-    EXPECT_EQ(std::string(box->text), "61 62 63 ") << "nothing selected was replaced";
-    EXPECT_EQ(box->anchor, 9u);
-    EXPECT_EQ(box->caret, 9u) << "the caret after the new text";
+    EXPECT_EQ(std::string(box->model.Bytes()), "61 62 63 ") << "nothing selected was replaced";
+    EXPECT_EQ(box->model.Selection().anchor, 9u);
+    EXPECT_EQ(box->model.Selection().caret, 9u) << "the caret after the new text";
     EXPECT_TRUE(box->scrolled_to_caret);
   }
 }

@@ -24,7 +24,7 @@ TEST_F(CommandsTest, ConvertWorkedExamples) {
     ASSERT_TRUE(fake::ClickAsUser(Unit::按钮1));
     EXPECT_EQ(Hex(), c.listing) << "emptied first, then one piece per byte";
     EXPECT_EQ(Text(), c.text) << "the text box is never written";
-    EXPECT_EQ(fake::Box(Unit::编辑框2)->caret, c.listing.size()) << "the caret after the listing";
+    EXPECT_EQ(fake::Box(Unit::编辑框2)->model.Selection().caret, c.listing.size()) << "the caret after the listing";
   }
 }
 
@@ -76,8 +76,8 @@ TEST_F(CommandsTest, ResultsAtTheLongestLineAreShown) {
   SetBoxes("abc", "");
   fake::ClickAsUser(Unit::按钮1);
   EXPECT_EQ(Hex(), "61 62 63 ");
-  fake::SetMaxLineBytes(3);
   SetBoxes("", "41 41 41 ");
+  fake::SetMaxLineBytes(3);  // the text box's result at the limit; the listing was typed before
   fake::ClickAsUser(Unit::按钮2);
   EXPECT_EQ(Text(), "AAA");
   EXPECT_TRUE(fake::MessageBoxes().empty());

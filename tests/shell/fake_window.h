@@ -26,11 +26,11 @@ class FakeWindowTest : public ::testing::Test {
     TheRuntime() = Runtime();
   }
 
-  static std::string Text() { return std::string(fake::Box(Unit::编辑框1)->text); }
-  static std::string Hex() { return std::string(fake::Box(Unit::编辑框2)->text); }
+  static std::string Text() { return std::string(fake::Box(Unit::编辑框1)->model.Bytes()); }
+  static std::string Hex() { return std::string(fake::Box(Unit::编辑框2)->model.Bytes()); }
   static void SetBoxes(const std::string& text, const std::string& hex) {
-    fake::Box(Unit::编辑框1)->text = quorbel::Text(text);
-    fake::Box(Unit::编辑框2)->text = quorbel::Text(hex);
+    ASSERT_TRUE(fake::Box(Unit::编辑框1)->model.SetText(text));
+    ASSERT_TRUE(fake::Box(Unit::编辑框2)->model.SetText(hex));
   }
 };
 

@@ -15,30 +15,6 @@
 namespace quorbel {
 namespace {
 
-TEST(FolderOfProgramPathTest, CutsAtTheLastBackslashOutsideCharacters) {
-  struct Case {
-    const char* name;
-    std::string path;
-    std::string folder;
-  } cases[] = {
-      {"ordinary path", "C:\\q\\quorbel.exe", "C:\\q"},
-      {"drive root", "C:\\quorbel.exe", "C:"},
-      {"no backslash", "quorbel.exe", ""},
-      {"leading backslash only", "\\quorbel.exe", ""},
-      {"empty", "", ""},
-      // 0x81 0x5C is one character whose second byte is a backslash.
-      {"second byte 5C is no separator", "C:\\\x81\x5C.exe", "C:"},
-      {"folder name ending in 5C character", "C:\\\x81\x5C\\q.exe", "C:\\\x81\x5C"},
-      {"Chinese folder", "D:\\\xD6\xD0\xCE\xC4\\quorbel.exe", "D:\\\xD6\xD0\xCE\xC4"},
-      // A high byte at the very end stands alone.
-      {"high byte last", "C:\\a\\\x81", "C:\\a"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(std::string(FolderOfProgramPath(c.path)), c.folder);
-  }
-}
-
 // The steps of start-up, in the order the user sees them happen: the window
 // hidden and centred, the controls in the reverse of the table order, the
 // boxes into their frames, the stacking, the controls shown, the skin on,
@@ -104,7 +80,7 @@ TEST_F(RuntimeTest, ClosingTheWindowEndsTheLoopWithZero) {
       [] { fake::PressKey({Key::kEscape}); },
       [] { ADD_FAILURE() << "a message after the quit message"; },
   });
-  RunMessageLoop();
+  RunProgramLoop();
   EXPECT_EQ(Hex(), "61 62 63 ") << "two clicks, one after the other";
   EXPECT_EQ(TheRuntime().quit_code, 0);
   EXPECT_EQ(fake::Calls().back(), "PostQuit 0");
@@ -115,7 +91,7 @@ TEST_F(RuntimeTest, ClosingTheWindowEndsTheLoopWithZero) {
 
 TEST_F(RuntimeTest, NoLoopWithoutAWindow) {
   platform::CloseMainWindow();
-  RunMessageLoop();
+  RunProgramLoop();
   for (const std::string& call : fake::Calls()) {
     EXPECT_NE(call, "RunMessageLoop");
     EXPECT_NE(call, "PostQuit 0") << "the loop had not started when the window went";

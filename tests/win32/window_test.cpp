@@ -42,7 +42,8 @@ TEST(StartUpTest, TheCurrentDirectoryIsTheProgramsFolder) {
   GetModuleFileNameA(nullptr, program, sizeof program);
   char current[MAX_PATH] = {};
   GetCurrentDirectoryA(sizeof current, current);
-  EXPECT_EQ(std::string(current), std::string(FolderOfProgramPath(program)));
+  const std::string path(program);
+  EXPECT_EQ(std::string(current), path.substr(0, path.rfind('\\')));
 }
 
 TEST_F(MainWindowTest, IsCentredFixedAndTitled) {

@@ -314,6 +314,8 @@ TEST_F(EditBoxLimitTest, ProgramChangesThatMakeALineTooLongAreRefused) {
       {"removing a line break joins the lines", "12345\r\n6789", 5, 7, "", false},
       {"typing between CR and LF splits the break", "1234\r\n5678", 5, 5, "-", false},
       {"a CR before a line break ends no line", "1234\r\n567", 4, 6, "\r\r\n", true},
+      {"nothing put between the CR and LF of a line of the longest length", "12345678\r\n", 9, 9, "", true},
+      {"text put between the CR and LF of a line of the longest length", "12345678\r\n", 9, 9, "\r", false},
       {"a new line break shortens the line", "12345678\r\nabc", 4, 4, "\r\n", true},
       {"a change in an earlier line", "1234\r\n12345678", 0, 4, "12345678", true},
       {"a change in an earlier line that passes", "1234\r\n12345678", 0, 0, "56789", false},

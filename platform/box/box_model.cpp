@@ -1,0 +1,455 @@
+#include "platform/box/box_model.h"
+
+#include <algorithm>
+
+#include "conversion/cp936.h"
+#include "conversion/heap.h"
+#include "platform/platform.h"
+
+namespace quorbel::box {
+namespace {
+
+// The lines of `text`, the byte runs between CR LF, when it continues a line
+// of which `carried` bytes come before it (the last of them a CR when
+// `carried_cr`): the longest of the lines it ends, and the length of the
+// last, which may go on after it.  The last is no line's length yet: its
+// final CR, if any, may take an LF that follows.
+struct Lines {
+  std::size_t longest;  // of the lines ended by a CR LF
+  std::size_t last;
+};
+Lines ScanLines(TextView text, std::size_t carried, bool carried_cr) {
+  Lines lines{0, carried};
+  std::size_t line_start = 0;  // where the current line's part in `text` begins
+  for (std::size_t lf = text.find('\n'); lf != TextView::npos; lf = text.find('\n', lf + 1)) {
+    const bool after_cr = lf > 0 ? text[lf - 1] == '\r' : carried_cr;
+    if (!after_cr) continue;
+    // The line ends before its CR.
+    lines.longest = std::max(lines.longest, lines.last + (lf - line_start) - 1);
+    lines.last = 0;
+    line_start = lf + 1;
+  }
+  lines.last += text.size() - line_start;
+  return lines;
+}
+
+TextView UpToZero(TextView text) { return text.substr(0, text.find('\0')); }
+
+}  // namespace
+
+ByteSelection SelectionOf(std::int32_t start, std::int32_t end, std::size_t length, std::size_t caret) {
+  const auto clamp = [length](std::int32_t v) {
+    return v < 0 ? length : std::min(static_cast<std::size_t>(v), length);
+  };
+  if (start == -1) return {caret, caret};
+  if (start == 0 && end == -1) return {0, length};
+  return {clamp(start), clamp(end)};
+}
+
+template <class T>
+T* ControlAllocator<T>::allocate(std::size_t count) {
+  const std::size_t bytes = count > std::numeric_limits<std::size_t>::max() / sizeof(T)
+                                ? std::numeric_limits<std::size_t>::max()
+                                : count * sizeof(T);
+  if (void* block = platform::ProgramHeap().allocate(bytes)) return static_cast<T*>(block);
+  ReportAllocationFailure(bytes);
+}
+
+template <class T>
+void ControlAllocator<T>::deallocate(T* block, std::size_t) noexcept {
+  platform::ProgramHeap().release(block);
+}
+
+template struct ControlAllocator<char16_t>;
+
+std::size_t CaretAfter(const Repair& repair, std::size_t caret_before) {
+  if (caret_before < repair.from) return caret_before;
+  if (caret_before > repair.to) return caret_before - repair.to + repair.from + repair.text.size();
+  return repair.caret;
+}
+
+BoxModel::BoxModel(BoxControl* control, Measures measures) : control_(control), measures_(measures) {}
+
+std::int32_t BoxModel::TextLength() const {
+  return static_cast<std::int32_t>(
+      std::min<std::size_t>(bytes_.size(), std::numeric_limits<std::int32_t>::max()));
+}
+
+bool BoxModel::SetText(TextView text) {
+  // A window text ends at its first zero byte.
+  text = UpToZero(text);
+  std::optional<std::size_t> last_line;
+  if (!RoomFor(0, bytes_.size(), text, &last_line)) return false;
+  bytes_.assign(text);
+  NoteLastLine(last_line);
+  pending_ = Pending::kAll;
+  anchor_ = {};
+  selection_ = {0, 0};
+  selection_in_bytes_ = true;
+  selection_pending_ = true;
+  scroll_pending_ = false;  // a new text shows from its first line
+  control_->ScheduleFlush();
+  return true;
+}
+
+void BoxModel::SetSelection(std::int32_t start, std::int32_t end) {
+  const std::size_t caret = start == -1 ? Selection().caret : selection_.caret;
+  selection_ = SelectionOf(start, end, bytes_.size(), caret);
+  selection_in_bytes_ = true;
+  selection_pending_ = true;
+  control_->ScheduleFlush();
+}
+
+void BoxModel::ScrollCaret() {
+  scroll_pending_ = true;
+  control_->ScheduleFlush();
+}
+
+void BoxModel::ReplaceSelection(TextView text) {
+  text = UpToZero(text);
+  const ByteSelection selection = Selection();
+  const std::size_t from = std::min(selection.anchor, selection.caret);
+  const std::size_t to = std::max(selection.anchor, selection.caret);
+  std::optional<std::size_t> last_line;
+  if (!RoomFor(from, to, text, &last_line)) ReportAllocationFailure(bytes_.size() - (to - from) + text.size());
+  const bool at_end = from == bytes_.size() && to == from;
+  // The bytes first: should they not get their room, the failure report
+  // finds the box as it was.
+  bytes_.replace(from, to - from, text);
+  NoteLastLine(last_line);
+  if (!at_end) {
+    pending_ = Pending::kAll;
+  } else if (pending_ == Pending::kNone) {
+    pending_ = Pending::kAppend;
+    synced_bytes_ = from;
+  }
+  // A boundary at or after the change may no longer be one.
+  if (anchor_.byte >= from) anchor_ = {};
+  selection_ = {from + text.size(), from + text.size()};
+  selection_in_bytes_ = true;
+  selection_pending_ = true;
+  scroll_pending_ = true;  // EM_REPLACESEL scrolls the caret into view
+  control_->ScheduleFlush();
+}
+
+ByteSelection BoxModel::Selection() {
+  if (selection_in_bytes_) return selection_;
+  // The control is current (every change of ours sets the selection in
+  // bytes until it has been shown), so its units map to the bytes.
+  const auto [anchor, caret] = control_->SelectionUnits();
+  return {PlaceOfUnit(anchor).byte, PlaceOfUnit(caret).byte};
+}
+
+bool BoxModel::HasRoomFor(std::size_t from, std::size_t to, TextView text) {
+  std::optional<std::size_t> last_line;
+  return RoomFor(from, to, text, &last_line);
+}
+
+bool BoxModel::RoomFor(std::size_t from, std::size_t to, TextView text, std::optional<std::size_t>* last_line) {
+  *last_line = std::nullopt;
+  if (bytes_.size() - (to - from) + text.size() > measures_.max_text_bytes) return false;
+  const std::size_t max_line = control_->MaxLineBytes();
+  if (max_line >= measures_.max_text_bytes) {
+    // No limit per line: nothing to count, and the count kept is stale.
+    last_line_known_ = false;
+    return true;
+  }
+  if (from == bytes_.size() && to == from) {
+    // An append: it continues the last line.
+    const bool carried_cr = !bytes_.empty() && bytes_.back() == '\r';
+    const Lines lines = ScanLines(text, LastLineBytes(), carried_cr);
+    *last_line = lines.last;
+    return std::max(lines.longest, lines.last) <= max_line;
+  }
+  // The lines the change touches: from the last CR LF wholly before `from`
+  // to the first one wholly after `to`; the change may split a CR LF at
+  // either end, or make one.
+  const TextView bytes(bytes_);
+  const std::size_t before = from >= 2 ? bytes.rfind("\r\n", from - 2) : TextView::npos;
+  const std::size_t start = before == TextView::npos ? 0 : before + 2;
+  const std::size_t after = bytes.find("\r\n", to);
+  const std::size_t end = after == TextView::npos ? bytes.size() : after;
+  const bool cr_before_text = from > start && bytes[from - 1] == '\r';
+  const Lines head = ScanLines(bytes.substr(start, from - start), 0, false);
+  const Lines middle = ScanLines(text, head.last, cr_before_text);
+  const Lines tail = ScanLines(bytes.substr(to, end - to), middle.last,
+                               text.empty() ? cr_before_text : text.back() == '\r');
+  if (after == TextView::npos) *last_line = tail.last;  // else the last line stays as it is
+  return std::max({head.longest, middle.longest, tail.longest, tail.last}) <= max_line;
+}
+
+void BoxModel::NoteLastLine(const std::optional<std::size_t>& last_line) {
+  if (!last_line) return;
+  last_line_bytes_ = *last_line;
+  last_line_known_ = true;
+}
+
+std::size_t BoxModel::LastLineBytes() {
+  if (!last_line_known_) {
+    const std::size_t crlf = TextView(bytes_).rfind("\r\n");
+    last_line_bytes_ = crlf == TextView::npos ? bytes_.size() : bytes_.size() - crlf - 2;
+    last_line_known_ = true;
+  }
+  return last_line_bytes_;
+}
+
+bool BoxModel::IsCurrent() const {
+  return pending_ == Pending::kNone && !selection_pending_ && !scroll_pending_;
+}
+
+bool BoxModel::Flush() {
+  if (flushing_ || IsCurrent()) return false;
+  flushing_ = true;
+  if (pending_ == Pending::kAll) {
+    const ControlText text = ControlTextOf(bytes_);
+    control_units_ = text.size();
+    tail_known_ = false;
+    control_->ShowText(std::u16string_view(text.data(), text.size()));
+  } else if (pending_ == Pending::kAppend) {
+    // The last character the control shows may change once more bytes
+    // follow it: a lone lead byte may become the first byte of a character,
+    // a lone CR the start of a line break.  So the control is redone from
+    // that character on.
+    const Place from = Tail();
+    ControlText piece;
+    piece.reserve(bytes_.size() - from.byte);
+    const TextView bytes(bytes_);
+    Place at = from;
+    while (at.byte < bytes.size()) {
+      const cp936::ViewChar vc = cp936::DecodeAt(bytes, at.byte);
+      tail_ = at;
+      AppendUnits(vc.ch, &piece);
+      at.byte += vc.bytes;
+      at.unit += UnitsOf(vc.ch);
+    }
+    const std::size_t shown_units = control_units_;
+    control_units_ = at.unit;
+    tail_known_ = true;
+    anchor_ = from;
+    control_->ShowChange(from.unit, shown_units, std::u16string_view(piece.data(), piece.size()));
+  }
+  pending_ = Pending::kNone;
+  if (selection_pending_) control_->Select(UnitOfByte(selection_.anchor), UnitOfByte(selection_.caret));
+  selection_pending_ = false;
+  if (scroll_pending_) control_->ScrollToCaret();
+  scroll_pending_ = false;
+  flushing_ = false;
+  return true;
+}
+
+ControlText BoxModel::ControlTextOf(TextView bytes) const {
+  // A view never has more units than bytes, nor with a line break of two
+  // units, which stands for two bytes.
+  ControlText text(bytes.size(), u'\0');
+  const std::size_t units = cp936::BytesToView(bytes, text.data());
+  const std::size_t breaks =
+      measures_.line_break_units == 2 ? static_cast<std::size_t>(std::count(text.data(), text.data() + units, u'\n')) : 0;
+  // Each '\n' becomes "\r\n", moving what follows it along, from the end.
+  for (std::size_t in = units, out = units + breaks; out > in;) {
+    const char16_t ch = text[--in];
+    text[--out] = ch;
+    if (ch == u'\n') text[--out] = u'\r';
+  }
+  text.resize(units + breaks);
+  return text;
+}
+
+void BoxModel::AppendUnits(char16_t ch, ControlText* out) const {
+  if (ch == u'\n' && measures_.line_break_units == 2) out->push_back(u'\r');
+  out->push_back(ch);
+}
+
+bool BoxModel::Shows(std::u16string_view text, std::size_t unit, char16_t ch) const {
+  if (ch == u'\n' && measures_.line_break_units == 2) {
+    return unit + 1 < text.size() && text[unit] == u'\r' && text[unit + 1] == u'\n';
+  }
+  return unit < text.size() && text[unit] == ch;
+}
+
+Place BoxModel::StartForUnit(std::size_t unit) const {
+  // Strictly before `unit`, so that a walk to `unit` always passes the
+  // character before it, which a change at `unit` may join with.
+  return anchor_.unit < unit ? anchor_ : Place{};
+}
+
+Place BoxModel::StartForByte(std::size_t byte) const { return anchor_.byte <= byte ? anchor_ : Place{}; }
+
+Place BoxModel::PlaceOfUnit(std::size_t unit, Place* previous) const {
+  Place at = StartForUnit(unit);
+  Place before = at;
+  const TextView bytes(bytes_);
+  while (at.byte < bytes.size()) {
+    const cp936::ViewChar vc = cp936::DecodeAt(bytes, at.byte);
+    if (at.unit + UnitsOf(vc.ch) > unit) break;
+    before = at;
+    at.byte += vc.bytes;
+    at.unit += UnitsOf(vc.ch);
+  }
+  if (previous != nullptr) *previous = before;
+  return at;
+}
+
+Place BoxModel::PlaceOfByte(std::size_t byte) const {
+  Place at = StartForByte(byte);
+  const TextView bytes(bytes_);
+  while (at.byte < bytes.size()) {
+    const cp936::ViewChar vc = cp936::DecodeAt(bytes, at.byte);
+    if (at.byte + vc.bytes > byte) break;
+    at.byte += vc.bytes;
+    at.unit += UnitsOf(vc.ch);
+  }
+  return at;
+}
+
+std::size_t BoxModel::UnitOfByte(std::size_t byte) const {
+  return byte >= bytes_.size() ? control_units_ : PlaceOfByte(byte).unit;
+}
+
+Place BoxModel::Tail() {
+  if (!tail_known_) {
+    // Decoding is greedy from the left, so the bytes the control shows
+    // decode alone as they did before the append.
+    const std::size_t shown = pending_ == Pending::kAppend ? synced_bytes_ : bytes_.size();
+    tail_ = shown == 0 ? Place{} : PlaceOfByte(shown - 1);
+    tail_known_ = true;
+  }
+  return tail_;
+}
+
+void BoxModel::TakeWholeText(std::u16string_view shown, std::size_t caret_unit) {
+  bytes_ = cp936::ViewToBytes(shown);
+  last_line_known_ = false;
+  tail_known_ = false;
+  anchor_ = {};
+  const ControlText fresh = ControlTextOf(bytes_);
+  if (std::u16string_view(fresh.data(), fresh.size()) == shown) {
+    // The control shows the bytes as they read.
+    pending_ = Pending::kNone;
+    control_units_ = shown.size();
+    selection_in_bytes_ = false;
+    return;
+  }
+  // Shown anew, as the bytes read.
+  pending_ = Pending::kAll;
+  const std::size_t caret = PlaceOfUnit(caret_unit).byte;
+  selection_ = {caret, caret};
+  selection_in_bytes_ = true;
+  selection_pending_ = true;
+  control_->ScheduleFlush();
+}
+
+std::optional<Repair> BoxModel::UserChangedText(std::u16string_view shown, std::size_t caret_unit) {
+  if (pending_ != Pending::kNone) {
+    // A change that came while one of ours waited: the control's text is
+    // the newer one.
+    TakeWholeText(shown, caret_unit);
+    return std::nullopt;
+  }
+  const TextView bytes(bytes_);
+  // The characters before the change: the longest run from the start that
+  // the control still shows.
+  Place at;
+  Place last_kept;  // the start of the last of them
+  while (at.byte < bytes.size()) {
+    const cp936::ViewChar vc = cp936::DecodeAt(bytes, at.byte);
+    if (!Shows(shown, at.unit, vc.ch)) break;
+    last_kept = at;
+    at.byte += vc.bytes;
+    at.unit += UnitsOf(vc.ch);
+  }
+  const Place change = at;
+  // The characters after it: the longest run up to the end that the control
+  // shows shifted by the change in length, not reaching into those before.
+  const auto shift = static_cast<std::ptrdiff_t>(shown.size()) - static_cast<std::ptrdiff_t>(control_units_);
+  Place after = change;
+  while (at.byte < bytes.size()) {
+    const cp936::ViewChar vc = cp936::DecodeAt(bytes, at.byte);
+    const std::ptrdiff_t place = static_cast<std::ptrdiff_t>(at.unit) + shift;
+    const bool kept = place >= static_cast<std::ptrdiff_t>(change.unit) &&
+                      Shows(shown, static_cast<std::size_t>(place), vc.ch);
+    at.byte += vc.bytes;
+    at.unit += UnitsOf(vc.ch);
+    if (!kept) after = at;
+  }
+  if (at.unit != control_units_) {
+    // The control was not what the box thought.
+    TakeWholeText(shown, caret_unit);
+    return std::nullopt;
+  }
+  const std::size_t inserted_units =
+      static_cast<std::size_t>(static_cast<std::ptrdiff_t>(after.unit) + shift) - change.unit;
+  return ReplaceCharacters(change, after, last_kept, shown.substr(change.unit, inserted_units));
+}
+
+std::optional<Repair> BoxModel::UserReplaced(std::size_t from, std::size_t removed, std::u16string_view inserted,
+                                             std::size_t units_now) {
+  if (pending_ != Pending::kNone || from > control_units_ || removed > control_units_ - from ||
+      control_units_ - removed + inserted.size() != units_now) {
+    return std::nullopt;
+  }
+  Place before;
+  const Place start = PlaceOfUnit(from, &before);
+  Place stop = start;
+  const TextView bytes(bytes_);
+  while (stop.unit < from + removed && stop.byte < bytes.size()) {
+    const cp936::ViewChar vc = cp936::DecodeAt(bytes, stop.byte);
+    stop.byte += vc.bytes;
+    stop.unit += UnitsOf(vc.ch);
+  }
+  return ReplaceCharacters(start, stop, before, inserted);
+}
+
+Repair BoxModel::ReplaceCharacters(Place start, Place stop, Place before, std::u16string_view inserted_units) {
+  // Replace the bytes of the characters the user removed with the bytes of
+  // what the control shows in their place.  The pieces convert alone as they
+  // would together: no piece of the control's text starts or ends inside a
+  // line break or a surrogate pair.
+  const Text inserted = cp936::ViewToBytes(inserted_units);
+  bytes_.replace(start.byte, stop.byte - start.byte, inserted);
+  control_units_ = control_units_ - (stop.unit - start.unit) + inserted_units.size();
+  last_line_known_ = false;
+  tail_known_ = false;
+  // The user's change leaves the caret where the control has it.
+  selection_in_bytes_ = false;
+  selection_pending_ = false;
+
+  // The new bytes may read differently from what the control shows: a
+  // character outside the code page is "?", and the characters on either
+  // side of the change may join (a lone lead byte and the next byte, CR and
+  // LF).  Decode from the character before the change until the new
+  // decoding meets the old one again after it: that stretch is the repair.
+  const Place window = start.unit > 0 ? before : start;
+  const std::size_t inserted_end = start.byte + inserted.size();
+  const TextView now(bytes_);
+  Repair repair;
+  std::size_t fresh_end = window.byte;  // the new decoding, from the window
+  std::size_t old_end = inserted_end;   // the old decoding, after the change
+  std::size_t old_units_after = 0;
+  std::size_t caret_offset = std::u16string_view::npos;
+  while (true) {
+    if (fresh_end < inserted_end) {
+      const cp936::ViewChar vc = cp936::DecodeAt(now, fresh_end);
+      AppendUnits(vc.ch, &repair.text);
+      fresh_end += vc.bytes;
+      continue;
+    }
+    if (caret_offset == std::u16string_view::npos) caret_offset = repair.text.size();
+    while (old_end < fresh_end) {
+      const cp936::ViewChar vc = cp936::DecodeAt(now, old_end);
+      old_end += vc.bytes;
+      old_units_after += UnitsOf(vc.ch);
+    }
+    if (old_end == fresh_end) break;
+    const cp936::ViewChar vc = cp936::DecodeAt(now, fresh_end);
+    AppendUnits(vc.ch, &repair.text);
+    fresh_end += vc.bytes;
+  }
+  anchor_ = window;
+  repair.from = window.unit;
+  repair.to = start.unit + inserted_units.size() + old_units_after;
+  repair.caret = window.unit + caret_offset;
+  control_units_ = control_units_ - (repair.to - repair.from) + repair.text.size();
+  return repair;
+}
+
+}  // namespace quorbel::box

@@ -1,0 +1,251 @@
+// The model of an edit box, written once for every platform: the box's text
+// as code page 936 bytes, as an ANSI edit control holds it, its selection in
+// bytes, the change that waits to reach the control, the room check, and the
+// mapping of what the user did to the control back to bytes.
+//
+// A platform's box is this model and its widget glue (BoxControl below): how
+// to read the control's text and selection, how to apply one change to the
+// control, and when to flush.  The model never touches a widget.
+//
+// The bytes are the truth.  The program's primitives change them at once and
+// cost what they touch: the length is O(1), and an append at the end costs
+// the appended piece.  What the control must show is kept as one pending
+// change (nothing, an append at the end, or the whole text) and brought to
+// the control by Flush, which the glue runs once control returns to the event
+// loop: a handler that appends a million pieces changes the control once.
+//
+// The control shows the lossless view of conversion/cp936.h: every byte
+// string set into a box reads back byte for byte.  A CR LF is a line break,
+// which takes Measures::line_break_units units of the control's text: one
+// ('\n') in a QPlainTextEdit, two ("\r\n") in an EDIT control; every other
+// character of the view takes one unit.  What the user does to the control
+// becomes bytes as it happens (UserReplaced, UserChangedText): Enter gives
+// CR LF, a character outside the code page "?", which the control then shows
+// too.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "conversion/text.h"
+
+namespace quorbel::box {
+
+// What EM_SETSEL makes of (start, end) in a text of `length` bytes whose
+// caret is at `caret`: start -1 removes the selection and keeps the caret,
+// 0 and -1 select everything, other values are clamped to the text
+// (negative ones read as very large).  SelectionOf(2, 100, 5, 0) -> {2, 5}.
+struct ByteSelection {
+  std::size_t anchor, caret;
+};
+ByteSelection SelectionOf(std::int32_t start, std::int32_t end, std::size_t length, std::size_t caret);
+
+// The control's text, or a piece of it, in UTF-16 units.  Its blocks come
+// straight from the platform's heap, outside the program's own accounting,
+// as a control's own copy of its text does; a block that cannot be had still
+// ends in the failure report.
+template <class T>
+struct ControlAllocator {
+  using value_type = T;
+  ControlAllocator() noexcept = default;
+  template <class U>
+  ControlAllocator(const ControlAllocator<U>&) noexcept {}
+  T* allocate(std::size_t count);
+  void deallocate(T* block, std::size_t) noexcept;
+  friend bool operator==(const ControlAllocator&, const ControlAllocator&) { return true; }
+};
+using ControlText = std::basic_string<char16_t, std::char_traits<char16_t>, ControlAllocator<char16_t>>;
+
+// What a control is like, as far as the model is concerned.
+struct Measures {
+  // The units a line break takes in the control's text: 1 or 2.
+  std::size_t line_break_units;
+  // The most bytes a box holds: positions are 32-bit.
+  std::size_t max_text_bytes = 0x7FFFFFFE;
+};
+
+// A place that is a character boundary both in the bytes and in the
+// control's text.
+struct Place {
+  std::size_t byte = 0;
+  std::size_t unit = 0;
+};
+
+// The widget glue: what the model asks of a platform's control.  The model
+// calls the Show*, Select and Scroll functions only from Flush, and the glue
+// applies them as the program's changes, which the user cannot undo.
+class BoxControl {
+ public:
+  virtual ~BoxControl() = default;
+  // The longest line, in bytes, the control can show; asked at every check,
+  // so that a test may lower it.  A value of Measures::max_text_bytes or
+  // more means no limit of its own per line.
+  virtual std::size_t MaxLineBytes() const = 0;
+  // The control's selection in its units, anchor first, then the caret.
+  // Asked only while the control shows the model's text.
+  virtual std::pair<std::size_t, std::size_t> SelectionUnits() = 0;
+  // The model has something for the control: Flush must run once control
+  // returns to the event loop (and, as the glue knows best, before the
+  // control handles anything else).
+  virtual void ScheduleFlush() = 0;
+  // Shows `text` as the control's whole text.  Here and in ShowChange a
+  // zero unit follows the text, so that a C string can take it.
+  virtual void ShowText(std::u16string_view text) = 0;
+  // Replaces units [from, to) of the control's text with `text`: an append
+  // at the end, which redoes the last character the control showed.
+  virtual void ShowChange(std::size_t from, std::size_t to, std::u16string_view text) = 0;
+  virtual void Select(std::size_t anchor_unit, std::size_t caret_unit) = 0;
+  virtual void ScrollToCaret() = 0;
+};
+
+// The control must show `text` (followed by a zero unit) in place of units
+// [from, to) of what it shows now, unless it shows that already, to read as
+// the bytes do after the user's change; `caret` is the place after what the
+// user inserted.  The glue applies it as part of the user's change (undone
+// with it).
+struct Repair {
+  std::size_t from = 0;
+  std::size_t to = 0;
+  ControlText text;
+  std::size_t caret = 0;
+};
+
+// Where the caret goes after `repair`, when it stood at `caret_before` (in
+// the units before the repair): after what was inserted when it stood in or
+// at the repaired stretch, else where it was, shifted by the repair.
+std::size_t CaretAfter(const Repair& repair, std::size_t caret_before);
+
+class BoxModel {
+ public:
+  // `control` outlives the model.
+  BoxModel(BoxControl* control, Measures measures);
+  BoxModel(const BoxModel&) = delete;
+  BoxModel& operator=(const BoxModel&) = delete;
+
+  // The program's primitives, as the edit messages of platform/platform.h;
+  // positions and lengths count bytes.
+
+  // O(1); at most INT32_MAX.
+  std::int32_t TextLength() const;
+  const Text& Bytes() const { return bytes_; }
+  // Replaces the text, up to its first zero byte, with the caret at the
+  // start.  A text that the control cannot show (a line longer than
+  // MaxLineBytes, a text longer than max_text_bytes) changes nothing and
+  // gives false.
+  bool SetText(TextView text);
+  // As EM_SETSEL (SelectionOf).
+  void SetSelection(std::int32_t start, std::int32_t end);
+  void ScrollCaret();
+  // Replaces the selection with `text` (up to its first zero byte) and puts
+  // the caret after it; the control then scrolls the caret into view, as
+  // EM_REPLACESEL does.  A change the control cannot show is reported as an
+  // allocation of the size of the text the box was asked to hold, which
+  // cannot be had (ReportAllocationFailure): the box is left as it was.
+  void ReplaceSelection(TextView text);
+
+  // The selection in bytes: from the program's last SetSelection or change,
+  // or, once the control has shown that, from the control.
+  ByteSelection Selection();
+  // Whether the bytes [from, to) can be replaced by `text` within the
+  // control's limits; costs `text` and, unless the change is an append, the
+  // lines it touches.  For a paste, which a box refuses as an edit control
+  // takes no input beyond its limit.
+  bool HasRoomFor(std::size_t from, std::size_t to, TextView text);
+
+  // Bringing the control up to date.
+
+  // Whether the control shows the bytes, the selection and the scrolling.
+  bool IsCurrent() const;
+  // Applies the pending change through the glue, once; returns whether
+  // there was one.  Does nothing while it runs already.
+  bool Flush();
+  bool Flushing() const { return flushing_; }
+  // The units of the control's text, as it shows the bytes once current.
+  std::size_t ControlUnits() const { return control_units_; }
+  // From now on the control's selection is the truth, until the program
+  // sets one: for glue that cannot see the user move the caret.
+  void SelectionMayHaveMoved() { selection_in_bytes_ = false; }
+
+  // The user's changes, which the glue reports as they happen.
+
+  // The user replaced units [from, from + removed) of the control's text by
+  // `inserted`, leaving `units_now` units in all (Qt's contentsChange).
+  // Gives the repair the control needs; nothing when the report does not
+  // add up, or came while a change of the program waited: then the glue
+  // gives the control's whole text to TakeWholeText.
+  std::optional<Repair> UserReplaced(std::size_t from, std::size_t removed, std::u16string_view inserted,
+                                     std::size_t units_now);
+  // The control's text is now `shown`, after a change of the user's that
+  // only the whole text tells (an EDIT control's EN_CHANGE): the change is
+  // found as the longest runs of characters before and after it that the
+  // control still shows.  Gives the repair the control needs, or nothing
+  // when it took the whole text.
+  std::optional<Repair> UserChangedText(std::u16string_view shown, std::size_t caret_unit);
+  // Takes the control's text `shown` as the box's: the bytes it reads as,
+  // shown anew if they read differently, with the caret near `caret_unit`.
+  void TakeWholeText(std::u16string_view shown, std::size_t caret_unit);
+
+  // The units of the control's text that `bytes` make: their view, with the
+  // control's line breaks.
+  ControlText ControlTextOf(TextView bytes) const;
+
+ private:
+  enum class Pending { kNone, kAppend, kAll };
+
+  std::size_t UnitsOf(char16_t ch) const { return ch == u'\n' ? measures_.line_break_units : 1; }
+  void AppendUnits(char16_t ch, ControlText* out) const;
+  bool Shows(std::u16string_view text, std::size_t unit, char16_t ch) const;
+
+  bool RoomFor(std::size_t from, std::size_t to, TextView text, std::optional<std::size_t>* last_line);
+  void NoteLastLine(const std::optional<std::size_t>& last_line);
+  std::size_t LastLineBytes();
+
+  Place StartForUnit(std::size_t unit) const;
+  Place StartForByte(std::size_t byte) const;
+  // The start of the character that holds `unit` (the end of the text for
+  // a unit beyond it), and the start of the one before it.
+  Place PlaceOfUnit(std::size_t unit, Place* previous = nullptr) const;
+  // The start of the character that holds `byte`.
+  Place PlaceOfByte(std::size_t byte) const;
+  std::size_t UnitOfByte(std::size_t byte) const;
+  Place Tail();
+  void SetPending(Pending pending, std::size_t shown_bytes);
+
+  Repair ReplaceCharacters(Place start, Place stop, Place before, std::u16string_view inserted);
+
+  BoxControl* control_;
+  Measures measures_;
+  Text bytes_;
+
+  // The selection in bytes, when the program set it since the control last
+  // showed it; else the control's selection is the one.
+  bool selection_in_bytes_ = true;
+  ByteSelection selection_{0, 0};
+
+  Pending pending_ = Pending::kNone;
+  std::size_t synced_bytes_ = 0;  // with kAppend: the bytes the control shows
+  bool selection_pending_ = false;
+  bool scroll_pending_ = false;
+  bool flushing_ = false;
+
+  // The units of the control's text, as it shows the bytes once current.
+  std::size_t control_units_ = 0;
+  // A place near the last change, so that mapping a position near it does
+  // not walk the whole text.  Always a character boundary of the bytes.
+  Place anchor_;
+  // The start of the last character the control shows, which an append may
+  // join with.
+  Place tail_;
+  bool tail_known_ = true;
+  // The bytes after the last CR LF, kept across appends so that checking an
+  // append's room costs the appended piece only.
+  std::size_t last_line_bytes_ = 0;
+  bool last_line_known_ = true;
+};
+
+}  // namespace quorbel::box

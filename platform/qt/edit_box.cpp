@@ -4,6 +4,7 @@
 #include <QMimeData>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 #include <algorithm>
 
 #include "platform/qt/view_text.h"
@@ -31,6 +32,26 @@ QString Units(std::u16string_view text) {
 
 std::u16string_view UnitsOf(const QString& text) {
   return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
+}
+
+// A change of this many units or more takes the view a noticeable time to
+// lay out and paint (about 0.7 us a character on one line: 0.2 s here); a
+// smaller one shows no wait cursor, so that a short command does not make
+// the cursor flicker.
+constexpr std::size_t kBusyCursorUnits = 256 * 1024;
+
+// Shows the wait cursor until the event loop runs again: after the views
+// have been laid out and painted, which happens before the loop turns to its
+// timers.
+void ShowBusyUntilShown(std::size_t units) {
+  static bool showing = false;
+  if (units < kBusyCursorUnits || showing) return;
+  showing = true;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  QTimer::singleShot(0, qApp, [] {
+    QApplication::restoreOverrideCursor();
+    showing = false;
+  });
 }
 
 }  // namespace
@@ -71,10 +92,12 @@ void EditBox::ScheduleFlush() {
 }
 
 void EditBox::ShowText(std::u16string_view text) {
+  ShowBusyUntilShown(text.size());
   setPlainText(Units(text));  // also empties the undo history
 }
 
 void EditBox::ShowChange(std::size_t from, std::size_t to, std::u16string_view text) {
+  ShowBusyUntilShown(text.size());
   QTextCursor cursor(document());
   cursor.setPosition(static_cast<int>(from));
   cursor.setPosition(static_cast<int>(to), QTextCursor::KeepAnchor);

@@ -36,6 +36,29 @@ std::size_t CaretOf(HWND edit) {
   return caret;
 }
 
+// While it lives, a change of kBusyCursorUnits units or more to `edit`
+// shows the wait cursor, and it ends with the control laid out and painted
+// (a long line takes an EDIT control a noticeable time).  A smaller change
+// leaves the cursor alone, so that a short command does not make it flicker.
+class BusyCursor {
+ public:
+  static constexpr std::size_t kBusyCursorUnits = 32 * 1024;
+  BusyCursor(HWND edit, std::size_t units)
+      : edit_(units >= kBusyCursorUnits ? edit : nullptr),
+        before_(edit_ != nullptr ? SetCursor(LoadCursorW(nullptr, IDC_WAIT)) : nullptr) {}
+  ~BusyCursor() {
+    if (edit_ == nullptr) return;
+    UpdateWindow(edit_);
+    SetCursor(before_);
+  }
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
+
+ private:
+  HWND edit_;
+  HCURSOR before_;
+};
+
 }  // namespace
 
 LRESULT CALLBACK EditBoxProcedure(HWND edit, UINT message, WPARAM w_param, LPARAM l_param) {
@@ -96,11 +119,13 @@ std::pair<std::size_t, std::size_t> EditBox::SelectionUnits() {
 }
 
 void EditBox::ShowText(std::u16string_view text) {
+  const BusyCursor busy(edit_, text.size());
   SendMessageW(edit_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Wide(text)));
   SendMessageW(edit_, EM_EMPTYUNDOBUFFER, 0, 0);
 }
 
 void EditBox::ShowChange(std::size_t from, std::size_t to, std::u16string_view text) {
+  const BusyCursor busy(edit_, text.size());
   SendMessageW(edit_, EM_SETSEL, from, to);
   SendMessageW(edit_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(Wide(text)));
   SendMessageW(edit_, EM_EMPTYUNDOBUFFER, 0, 0);

@@ -9,7 +9,7 @@
 
 #include "cli/run_program.h"
 #include "listing_rules.h"
-#include "window_fixture.h"
+#include "platform/qt/window_fixture.h"
 
 #ifndef QUORBEL_HEX
 #error "QUORBEL_HEX is the path of the program, set by the build"

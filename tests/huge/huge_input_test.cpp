@@ -20,7 +20,7 @@
 #include "bench/sample_text.h"
 #include "listing_rules.h"
 #include "platform/qt/edit_box.h"
-#include "window_fixture.h"
+#include "platform/qt/window_fixture.h"
 
 namespace quorbel {
 namespace {

@@ -46,7 +46,7 @@
 #include "listing_rules.h"
 #include "platform/qt/view_text.h"
 #include "url_recorder.h"
-#include "window_fixture.h"
+#include "platform/qt/window_fixture.h"
 
 namespace quorbel {
 namespace {

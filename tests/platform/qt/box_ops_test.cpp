@@ -7,7 +7,7 @@
 
 #include "platform/qt/controls.h"
 #include "platform/qt/edit_box.h"
-#include "qt_support.h"
+#include "platform/qt/qt_support.h"
 
 namespace quorbel {
 namespace {

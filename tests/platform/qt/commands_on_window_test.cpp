@@ -8,7 +8,7 @@
 
 #include "shell/commands.h"
 #include "conversion/worked_examples.h"
-#include "window_fixture.h"
+#include "platform/qt/window_fixture.h"
 
 namespace quorbel {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "conversion/heap.h"
 #include "platform/qt/view_text.h"
-#include "qt_support.h"
+#include "platform/qt/qt_support.h"
 
 namespace quorbel::qt {
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "shell/main_window.h"
-#include "window_fixture.h"
+#include "platform/qt/window_fixture.h"
 
 namespace quorbel::testing {
 namespace {

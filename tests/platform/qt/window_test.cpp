@@ -15,7 +15,7 @@
 #include "shell/commands.h"
 #include "shell/runtime.h"
 #include "url_recorder.h"
-#include "window_fixture.h"
+#include "platform/qt/window_fixture.h"
 
 namespace quorbel {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "platform/win32/skin.h"
 #include "shell/runtime.h"
-#include "window_fixture.h"
+#include "platform/win32/window_fixture.h"
 
 namespace quorbel::testing {
 bool g_skin_on_at_first_show = false;

@@ -10,7 +10,7 @@
 
 #include "platform/platform.h"
 #include "platform/win32/skin.h"
-#include "window_fixture.h"
+#include "platform/win32/window_fixture.h"
 
 namespace quorbel {
 namespace {

@@ -12,7 +12,7 @@
 #include "conversion/cp936.h"
 #include "platform/platform.h"
 #include "shell/box_ops.h"
-#include "window_fixture.h"
+#include "platform/win32/window_fixture.h"
 
 namespace quorbel {
 namespace {

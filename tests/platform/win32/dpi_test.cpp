@@ -18,7 +18,7 @@
 #include "platform/win32/window.h"
 #include "shell/box_ops.h"
 #include "shell/main_window.h"
-#include "window_fixture.h"
+#include "platform/win32/window_fixture.h"
 
 namespace quorbel::testing {
 namespace {

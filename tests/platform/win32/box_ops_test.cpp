@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "window_fixture.h"
+#include "platform/win32/window_fixture.h"
 
 namespace quorbel {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "platform/win32/window.h"
 #include "shell/box_ops.h"
-#include "win32_support.h"
+#include "platform/win32/win32_support.h"
 
 namespace quorbel::testing {
 

@@ -9,7 +9,7 @@
 
 #include "shell/commands.h"
 #include "conversion/worked_examples.h"
-#include "window_fixture.h"
+#include "platform/win32/window_fixture.h"
 
 namespace quorbel {
 namespace {

@@ -5,7 +5,7 @@
 # Usage: exit_codes.sh quorbel.exe quorbel_small_heap.exe drive.exe
 set -uo pipefail
 program=$1 small_heap=$2 drive=$3
-run=$(cd "$(dirname "$0")" && pwd)/wine-run
+run=$(cd "$(dirname "$0")/../../win32" && pwd)/wine-run
 failures=0
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -1,4 +1,4 @@
-#include "win32_support.h"
+#include "platform/win32/win32_support.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -11,7 +11,7 @@
 #include "conversion/heap.h"
 #include "platform/platform.h"
 #include "shell/runtime.h"
-#include "window_fixture.h"
+#include "platform/win32/window_fixture.h"
 
 namespace quorbel {
 namespace {

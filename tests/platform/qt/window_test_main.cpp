@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "shell/runtime.h"
-#include "window_fixture.h"
+#include "platform/qt/window_fixture.h"
 
 namespace quorbel::testing {
 bool g_skin_on_at_first_show = false;

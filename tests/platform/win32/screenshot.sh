@@ -8,7 +8,8 @@
 # Usage: screenshot.sh quorbel.exe prefix screenshot.png
 set -uo pipefail
 program=$1 prefix=$2 screenshot=$3
-here=$(cd "$(dirname "$0")" && pwd)
+# The Wine set-up the Windows tests share.
+wine_setup=$(cd "$(dirname "$0")/../../win32" && pwd)
 work=$(mktemp -d)
 failures=0
 pids=()
@@ -33,9 +34,9 @@ pids+=($!)
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(cat "$work/display")"
 
-"$here/make-wine-prefix" "$prefix" x11
+"$wine_setup/make-wine-prefix" "$prefix" x11
 export WINEPREFIX=$prefix
-"$here/wine-run" "$program" &
+"$wine_setup/wine-run" "$program" &
 app=$!
 window=
 for _ in $(seq 300); do

@@ -11,7 +11,7 @@
 #include "platform/qt/controls.h"
 #include "platform/qt/edit_box.h"
 #include "platform/qt/window.h"
-#include "qt_support.h"
+#include "platform/qt/qt_support.h"
 #include "shell/box_ops.h"
 
 namespace quorbel::testing {

@@ -43,8 +43,8 @@ class CursorWhileShown {
 class BusyCursorTest : public WindowTest {};
 
 TEST_F(BusyCursorTest, TheWaitCursorShowsOnlyWhileALongResultIsShown) {
-  const HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
-  const HCURSOR wait = LoadCursorW(nullptr, IDC_WAIT);
+  const HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
+  const HCURSOR wait = LoadCursorA(nullptr, IDC_WAIT);
   struct Case {
     const char* name;
     std::size_t text_bytes;

@@ -376,8 +376,18 @@ std::optional<Repair> BoxModel::UserChangedText(std::u16string_view shown, std::
     TakeWholeText(shown, caret_unit);
     return std::nullopt;
   }
-  const std::size_t inserted_units =
+  std::size_t inserted_units =
       static_cast<std::size_t>(static_cast<std::ptrdiff_t>(after.unit) + shift) - change.unit;
+  // A CR that the new text ends with and a line break shown as LF right
+  // after it read as one line break in the control's text: the break is
+  // taken into the change, so that the pair is read together.
+  if (inserted_units > 0 && shown[change.unit + inserted_units - 1] == u'\r' && after.byte < bytes.size() &&
+      change.unit + inserted_units < shown.size() && shown[change.unit + inserted_units] == u'\n') {
+    const cp936::ViewChar next = cp936::DecodeAt(bytes, after.byte);
+    after.byte += next.bytes;
+    after.unit += UnitsOf(next.ch);
+    inserted_units += UnitsOf(next.ch);
+  }
   return ReplaceCharacters(change, after, last_kept, shown.substr(change.unit, inserted_units));
 }
 

@@ -260,7 +260,15 @@ struct Run {
       control.anchor = control.caret = caret;
     }
 
-    const std::string typed_bytes(cp936::ViewToBytes(typed));
+    std::string typed_bytes(cp936::ViewToBytes(typed));
+    // A control that shows a line break as one LF and tells only its new
+    // text shows a CR typed right before a line break as CR LF: one line
+    // break, which is how the box reads it.
+    if (whole_text && line_break_units == 1 && !typed.empty() && typed.back() == u'\r' &&
+        after.compare(0, 2, "\r\n") == 0) {
+      typed_bytes = std::string(cp936::ViewToBytes(typed + u"\n"));
+      after.erase(0, 2);
+    }
     bytes = before + typed_bytes + after;
     Check("the user's edit");
     // The caret: at the first character boundary at or after the typed

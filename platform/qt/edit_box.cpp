@@ -60,14 +60,10 @@ void SetMaxLineBytesForTesting(std::size_t bytes) { g_max_line_bytes = bytes; }
 
 std::size_t MaxLineBytes() { return g_max_line_bytes; }
 
-EditBox::EditBox(QWidget* parent) : QPlainTextEdit(parent), model_(this, box::Measures{1, kMaxTextBytes}) {
-  setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+EditBox::EditBox(QWidget* parent) : BoxView(parent), model_(this, box::Measures{1, kMaxTextBytes}) {
   HideSelectionWithoutFocus();
   connect(document(), &QTextDocument::contentsChange, this, &EditBox::OnContentsChange);
-  connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] {
+  connect(this, &BoxView::cursorPositionChanged, this, [this] {
     if (!applying_) model_.SelectionMayHaveMoved();
   });
 }
@@ -133,23 +129,23 @@ void EditBox::insertFromMimeData(const QMimeData* source) {
       return;
     }
   }
-  QPlainTextEdit::insertFromMimeData(source);
+  BoxView::insertFromMimeData(source);
 }
 
 bool EditBox::event(QEvent* event) {
   // Whatever the widget is about to do (paint, take a key, lay out), it must
   // see the current text.
   if (!model_.IsCurrent()) SyncView();
-  return QPlainTextEdit::event(event);
+  return BoxView::event(event);
 }
 
 bool EditBox::viewportEvent(QEvent* event) {
   if (!model_.IsCurrent()) SyncView();
-  return QPlainTextEdit::viewportEvent(event);
+  return BoxView::viewportEvent(event);
 }
 
 void EditBox::changeEvent(QEvent* event) {
-  QPlainTextEdit::changeEvent(event);
+  BoxView::changeEvent(event);
   // A style sheet or a new palette brings the highlight back.
   if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
     HideSelectionWithoutFocus();

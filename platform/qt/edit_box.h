@@ -1,5 +1,5 @@
 // An edit box that holds its text as code page 936 bytes, as an ANSI edit
-// control does, and shows it in a QPlainTextEdit: the box model of
+// control does, and shows it in a BoxView: the box model of
 // platform/box (bytes, selection, the pending change, the room check, the
 // user's edits back to bytes) and its glue to the widget.  A line break takes
 // one character of the view.
@@ -9,23 +9,20 @@
 // appends a million pieces lays the text out once; the document's
 // contentsChange reports what the user did, as it happens.
 //
-// A box holds as much text as its view can show.  Qt lays out each line of a
-// QPlainTextEdit (a paragraph: the text between two CR LF) in one piece, and
-// a line of much more than 64 million characters is beyond it: Qt 6.4 shows
-// nothing of one of 70 million and overflows its own layout buffers (and
-// crashes) on one of 200 million.  So no line of a box may pass kMaxLineBytes
-// bytes (a line never has more characters than bytes), nor its whole text
-// kMaxTextBytes, since positions are 32-bit.  Asked by the program to hold
-// more, SetText changes nothing and says so, so that a command can warn and
-// keep both boxes; ReplaceSelection, which the program only uses to append
-// after a command has checked the room, reports the size of the text it was
-// asked to hold as an allocation that cannot be had (ReportAllocationFailure,
+// A box holds lines of up to kMaxLineBytes bytes (192 MiB, the listing of
+// 64 MiB of text) and a text of up to kMaxTextBytes, since positions are
+// 32-bit.  The view measures a line from its start, at about a nanosecond a
+// character, which keeps the first jump to the end of the longest line
+// within a frame or two.  Asked by the program to hold more, SetText changes
+// nothing and says so, so that a command can warn and keep both boxes;
+// ReplaceSelection, which the program only uses to append after a command
+// has checked the room, reports the size of the text it was asked to hold as
+// an allocation that cannot be had (ReportAllocationFailure,
 // conversion/heap.h), which ends in the failure report.  A paste or drop
 // that would pass the limit is refused, as an edit control takes no input
 // beyond its limit.
 #pragma once
 
-#include <QPlainTextEdit>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -33,10 +30,11 @@
 
 #include "conversion/text.h"
 #include "platform/box/box_model.h"
+#include "platform/qt/box_view.h"
 
 namespace quorbel::qt {
 
-inline constexpr std::size_t kMaxLineBytes = 48 * 1024 * 1024;
+inline constexpr std::size_t kMaxLineBytes = 192 * 1024 * 1024;
 inline constexpr std::size_t kMaxTextBytes = 0x7FFFFFFE;
 
 // Makes every box take lines of at most `bytes` (kMaxLineBytes again for
@@ -45,7 +43,7 @@ void SetMaxLineBytesForTesting(std::size_t bytes);
 // The longest line a box takes now: kMaxLineBytes, unless a test set another.
 std::size_t MaxLineBytes();
 
-class EditBox : public QPlainTextEdit, private box::BoxControl {
+class EditBox : public BoxView, private box::BoxControl {
  public:
   explicit EditBox(QWidget* parent = nullptr);
 

@@ -19,9 +19,9 @@ QString SkinSheet(QColor main) {
   // colour (the padding shows the background), or the button face when the
   // box is disabled or read-only.
   return QStringLiteral(
-             "QPlainTextEdit { border: 1px solid %1; padding: 1px; background-color: white;"
+             "quorbel--qt--BoxView { border: 1px solid %1; padding: 1px; background-color: white;"
              " color: black; }"
-             "QPlainTextEdit:disabled, QPlainTextEdit[readOnly=\"true\"] {"
+             "quorbel--qt--BoxView:disabled, quorbel--qt--BoxView[readOnly=\"true\"] {"
              " background-color: palette(button); }"
              "QPushButton { border: 1px solid %1; border-radius: 3px; padding: 2px 6px;"
              " color: black; background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1,"

@@ -102,8 +102,6 @@ TEST_F(MainWindowTest, ControlsStandWhereTheDescriptionPutsThem) {
       auto* box = dynamic_cast<qt::EditBox*>(widget);
       ASSERT_NE(box, nullptr);
       EXPECT_FALSE(box->isReadOnly());
-      EXPECT_EQ(box->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-      EXPECT_EQ(box->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
       EXPECT_EQ(box->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
       EXPECT_EQ(box->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     }

@@ -1,0 +1,152 @@
+// A plain-text editor widget that lays out only the lines on screen.
+//
+// It offers what a box needs of QPlainTextEdit, under the same names: the
+// text in a QTextDocument (positions, QTextCursor, contentsChange, the undo
+// history of the user's edits), typing, input methods, the clipboard, the
+// context menu, drag and drop, and a view that wraps at the widget's width
+// and follows the caret, with no scroll bars.  What differs is the layout:
+// QPlainTextEdit lays out a whole paragraph on every paint and keystroke,
+// which costs seconds on a megabyte listing; this view measures lines as
+// BoxLines says and draws only the ones that show.  The document gets a
+// layout that does nothing, so that nothing else lays it out either.
+//
+// Not offered: rich text, overwrite mode, right-to-left text, horizontal
+// scrolling.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <QPoint>
+#include <QString>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include "platform/qt/box_lines.h"
+
+class QMimeData;
+class QMenu;
+
+namespace quorbel::qt {
+
+class BoxView : public QAbstractScrollArea {
+  Q_OBJECT
+  // For style sheets: quorbel--qt--BoxView[readOnly="true"].
+  Q_PROPERTY(bool readOnly READ isReadOnly WRITE setReadOnly)
+
+ public:
+  explicit BoxView(QWidget* parent = nullptr);
+  ~BoxView() override;
+
+  QTextDocument* document() const { return document_; }
+  QTextCursor textCursor() const { return cursor_; }
+  // Moves the caret and the selection, and scrolls the caret into view.
+  void setTextCursor(const QTextCursor& cursor);
+  // The text, with '\n' between paragraphs.
+  QString toPlainText() const;
+  // Replaces the text, puts the caret at its start and empties the undo
+  // history.
+  void setPlainText(const QString& text);
+  bool isReadOnly() const { return read_only_; }
+  void setReadOnly(bool read_only);
+  // The caret's rectangle in the viewport.
+  QRect cursorRect() const;
+  void ensureCursorVisible();
+
+  // The lines as the view breaks them, for the accessibility interface and
+  // tests.
+  BoxLines& Lines() { return lines_; }
+  // The document position nearest to `point` in the viewport.
+  int PositionAt(QPoint point);
+  // The rectangle of the character at `position`, in the viewport.
+  QRect CharacterRect(int position);
+
+ public slots:
+  void undo();
+  void redo();
+  void cut();
+  void copy();
+  void paste();
+  void selectAll();
+
+ signals:
+  void textChanged();
+  void cursorPositionChanged();
+  void selectionChanged();
+
+ protected:
+  virtual bool canInsertFromMimeData(const QMimeData* source) const;
+  virtual void insertFromMimeData(const QMimeData* source);
+  virtual QMimeData* createMimeDataFromSelection() const;
+
+  bool event(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+
+ private:
+  void OnContentsChange(int position, int removed, int added);
+  void Relayout();
+  qreal LineHeight() const;
+  qreal Margin() const;
+  // How many whole lines the viewport shows, at least one.
+  int VisibleLines() const;
+  // The first line shown, made whole again after an edit.
+  BoxLines::Line TopLine();
+  void SetTop(int position);
+
+  // Moves the caret to `position`, the anchor with it unless `keep_anchor`.
+  void MoveCaret(int position, bool keep_anchor);
+  // After the caret or the text changed: signals, blinking, the view.
+  void CaretMoved();
+  bool HandleMove(QKeyEvent* event);
+  bool HandleEdit(QKeyEvent* event);
+  int NextCharacter(int position) const;
+  int PreviousCharacter(int position) const;
+  int NextWord(int position) const;
+  int PreviousWord(int position) const;
+  // The caret place in the line below or above, keeping its x.
+  int VerticalMove(int position, int lines);
+  void ScrollLines(int lines);
+  void RemoveNextCharacter();
+  void SelectWordAt(int position);
+  void CopyToSelectionClipboard();
+  QMenu* CreateContextMenu();
+  void ResetBlink();
+
+  QTextDocument* document_;
+  BoxLines lines_;
+  QTextCursor cursor_;
+  int last_position_ = 0;
+  int last_anchor_ = 0;
+  int top_ = 0;  // the first position shown; a line start once made whole
+  qreal wanted_x_ = -1;  // the x that up and down keep; negative: the caret's
+  bool read_only_ = false;
+  bool caret_shown_ = true;
+  QBasicTimer blink_;
+  QString preedit_;
+  int preedit_caret_ = 0;
+  // Mouse: a press inside the selection may start a drag.
+  bool selecting_ = false;
+  bool drag_pending_ = false;
+  QPoint press_point_;
+  int drop_position_ = -1;
+};
+
+}  // namespace quorbel::qt

@@ -1,6 +1,7 @@
 #include "platform/qt/box_view.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -17,6 +18,8 @@
 #include <QTextBlock>
 #include <algorithm>
 #include <cmath>
+
+#include "platform/qt/box_accessible.h"
 
 namespace quorbel::qt {
 namespace {
@@ -55,6 +58,8 @@ QString PlainText(QString text) {
 
 BoxView::BoxView(QWidget* parent)
     : QAbstractScrollArea(parent), document_(new QTextDocument(this)), lines_(document_), cursor_(document_) {
+  static const bool accessible = (QAccessible::installFactory(BoxAccessibleFactory), true);
+  (void)accessible;
   document_->setDocumentLayout(new NoLayout(document_));
   document_->setUndoRedoEnabled(true);
   setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
@@ -140,6 +145,10 @@ void BoxView::scrollContentsBy(int, int) {
 
 void BoxView::OnContentsChange(int position, int removed, int added) {
   lines_.OnContentsChange(position, removed, added);
+  if (QAccessible::isActive()) {
+    QAccessibleEvent event(this, QAccessible::TextUpdated);
+    QAccessible::updateAccessibility(&event);
+  }
   if (top_ > position) {
     SetTop(std::max(position, top_ + added - removed));
   } else {
@@ -178,8 +187,10 @@ QRect BoxView::cursorRect() const {
   return rect;
 }
 
-void BoxView::ensureCursorVisible() {
-  const BoxLines::Line caret_line = lines_.LineAt(cursor_.position());
+void BoxView::ensureCursorVisible() { ShowPosition(cursor_.position()); }
+
+void BoxView::ShowPosition(int position) {
+  const BoxLines::Line caret_line = lines_.LineAt(position);
   const int visible = VisibleLines();
   if (caret_line.start <= TopLine().start) {
     SetTop(caret_line.start);
@@ -318,6 +329,10 @@ void BoxView::CaretMoved() {
     const bool selection_changed = cursor_.anchor() != last_anchor_ || cursor_.hasSelection();
     last_position_ = cursor_.position();
     last_anchor_ = cursor_.anchor();
+    if (QAccessible::isActive()) {
+      QAccessibleTextCursorEvent event(this, cursor_.position());
+      QAccessible::updateAccessibility(&event);
+    }
     emit cursorPositionChanged();
     if (selection_changed) emit selectionChanged();
   }

@@ -51,6 +51,8 @@ class BoxView : public QAbstractScrollArea {
   // The caret's rectangle in the viewport.
   QRect cursorRect() const;
   void ensureCursorVisible();
+  // Scrolls the least that shows the line of `position`.
+  void ShowPosition(int position);
 
   // The lines as the view breaks them, for the accessibility interface and
   // tests.

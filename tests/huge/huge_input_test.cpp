@@ -1,14 +1,13 @@
-// 64 MiB of text and its 192 MiB listing through the real window, and a
-// text whose listing is exactly as long as a box's longest line: a command
+// 64 MiB of text and its 192 MiB listing through the real window: a command
 // either completes with exactly the right result, or warns that the result
 // is too long for its box and changes neither box; never a crash, never the
 // failure report, and never an endless wait (the test's timeout).
 //
 // Which of the two is due follows from the boxes' stated limit
-// (platform/qt/edit_box.h): no line longer than kMaxLineBytes, 48 MiB.  The
-// listing of 16 MiB of text is one line of 48 MiB and still fits; 64 MiB of
-// text would make one line of 192 MiB.  The same listing with line breaks
-// inside pieces reads back to the whole text.  Each case runs in a process
+// (platform/qt/edit_box.h): no line longer than kMaxLineBytes, 192 MiB.  The
+// listing of 64 MiB of text is one line of 192 MiB and still fits; one byte
+// more of text would make a line too long.  The same listing with line
+// breaks inside pieces reads back to the whole text.  Each case runs in a process
 // of its own and takes up to a few GB and a minute or two; the time and
 // memory figures are bench/huge_inputs'.
 #include <gtest/gtest.h>
@@ -98,25 +97,11 @@ TEST_F(HugeInputTest, ConvertAtTheLongestLine) {
   }
 }
 
-TEST_F(HugeInputTest, Convert64MiBWarnsAndKeepsBothBoxes) {
-  EXPECT_EXIT(
-      {
-        const std::string text = bench::SampleText(kTextBytes);
-        SetBoxText(Unit::编辑框1, text);
-        SetBoxText(Unit::编辑框2, "old");
-        ProcessEvents();
-        PrintMessageBoxes();
-        Click(Unit::按钮1);
-        std::fprintf(stderr, "%s\n", Text() == text && Hex() == "old" ? "ok" : "wrong");
-        std::_Exit(0);
-      },
-      ::testing::ExitedWithCode(0), "(^|\n)box=\\[Hex内容过长\\]\nok\n");
-}
-
-TEST_F(HugeInputTest, ItsListingOnOneLineIsNotTakenByTheHexBox) {
-  const std::string text = bench::SampleText(kTextBytes);
+TEST_F(HugeInputTest, AListingLongerThanTheLongestLineIsNotTakenByTheHexBox) {
+  std::string listing = ExpectedListing(TextOf(qt::kMaxLineBytes / 3));
   SetBoxText(Unit::编辑框2, "old");
-  EXPECT_FALSE(SetBoxText(Unit::编辑框2, ExpectedListing(text)));
+  listing += "41 ";
+  EXPECT_FALSE(SetBoxText(Unit::编辑框2, listing));
   EXPECT_EQ(Hex(), "old");
 }
 

@@ -16,7 +16,13 @@
 //   floor-both-lines MIB the end of either command; the listing in lines as
 //                        above), until painted
 //
-// Prints one line: "<mode> <MiB> <outcome> <ms> <peak RSS in KiB>", the
+// After either command, what a user does next in both boxes, each timed
+// until painted: a keystroke at the top, Page Down, Ctrl+A, Ctrl+End, a
+// keystroke at the end and a click in the middle of the box.  Printed first,
+// as "keys <box> <ms> <ms> <ms> <ms> <ms> <ms>" for the box that shows the
+// result and the one that held the input.
+//
+// Then prints one line: "<mode> <MiB> <outcome> <ms> <peak RSS in KiB>", the
 // outcome "ok" when the box holds exactly the expected bytes, or
 // "report:<size>" when the program ended in its failure report instead,
 // with the size the report names (the process then ends with 255, as the
@@ -25,6 +31,8 @@
 #include <sys/resource.h>
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -130,6 +138,43 @@ void WatchForTheReport() {
   timer->start();
 }
 
+void SendKey(QWidget* widget, int key, Qt::KeyboardModifiers modifiers, const QString& text = {}) {
+  QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+  QApplication::sendEvent(widget, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+  QApplication::sendEvent(widget, &release);
+}
+
+void Click(QWidget* widget, QPoint point) {
+  const QPointF local(point);
+  const QPointF global(widget->mapToGlobal(point));
+  QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(widget, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(widget, &release);
+}
+
+// The keys line for `box` (see the top of the file).
+void TimeKeys(const char* name, qt::EditBox* box) {
+  box->setFocus();
+  Settle();
+  SendKey(box, Qt::Key_Home, Qt::ControlModifier);
+  Settle();
+  const auto current = [box] { return box->ViewIsCurrent(); };
+  const auto timed = [&](const std::function<void()>& action) {
+    const double ms = MsUntilPainted(box, action, current);
+    Settle();
+    return ms;
+  };
+  const double key_top = timed([&] { SendKey(box, Qt::Key_A, Qt::NoModifier, u"a"_qs); });
+  const double page_down = timed([&] { SendKey(box, Qt::Key_PageDown, Qt::NoModifier); });
+  const double select_all = timed([&] { SendKey(box, Qt::Key_A, Qt::ControlModifier); });
+  const double end = timed([&] { SendKey(box, Qt::Key_End, Qt::ControlModifier); });
+  const double key_end = timed([&] { SendKey(box, Qt::Key_B, Qt::NoModifier, u"b"_qs); });
+  const double click = timed([&] { Click(box->viewport(), box->viewport()->rect().center()); });
+  std::printf("keys %s %.1f %.1f %.1f %.1f %.1f %.1f\n", name, key_top, page_down, select_all, end, key_end, click);
+}
+
 int Ours(bool convert, std::size_t fold) {
   InitRuntime();
   LoadStartupWindow(kMainWindowId);
@@ -156,7 +201,10 @@ int Ours(bool convert, std::size_t fold) {
   const double ms = MsUntilPainted(target, [&] { button->click(); }, [&] { return target->ViewIsCurrent(); });
   const bool ok = convert ? TextView(ReadBoxText(Unit::编辑框2)) == ListingOf(text)
                           : TextView(ReadBoxText(Unit::编辑框1)) == text;
-  std::printf("%s %zu %s %.0f %ld\n", g_mode, g_mib, ok ? "ok" : "WRONG", ms, PeakRssKiB());
+  const long peak = PeakRssKiB();
+  TimeKeys(convert ? "hex" : "text", target);
+  TimeKeys(convert ? "text" : "hex", convert ? text_box : hex_box);
+  std::printf("%s %zu %s %.0f %ld\n", g_mode, g_mib, ok ? "ok" : "WRONG", ms, peak);
   return ok ? 0 : 1;
 }
 

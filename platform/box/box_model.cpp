@@ -1,6 +1,8 @@
 #include "platform/box/box_model.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "conversion/cp936.h"
 #include "conversion/heap.h"
@@ -34,6 +36,24 @@ Lines ScanLines(TextView text, std::size_t carried, bool carried_cr) {
 }
 
 TextView UpToZero(TextView text) { return text.substr(0, text.find('\0')); }
+
+// How many bytes from `from` on, up to `limit`, are ASCII other than CR:
+// each is a character of one byte and one unit of its own, whatever comes
+// next, so a walk over a listing need not decode them one by one.
+std::size_t PlainRun(TextView bytes, std::size_t from, std::size_t limit) {
+  constexpr std::uint64_t kHigh = 0x8080808080808080u;
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  std::size_t at = from;
+  while (at + 8 <= limit) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + at, 8);
+    const std::uint64_t cr = word ^ (kOnes * '\r');
+    if (((word | ((cr - kOnes) & ~cr)) & kHigh) != 0) break;  // a high byte or a CR among them
+    at += 8;
+  }
+  while (at < limit && static_cast<unsigned char>(bytes[at]) < 0x80 && bytes[at] != '\r') ++at;
+  return at - from;
+}
 
 }  // namespace
 
@@ -80,6 +100,13 @@ bool BoxModel::SetText(TextView text) {
   text = UpToZero(text);
   std::optional<std::size_t> last_line;
   if (!RoomFor(0, bytes_.size(), text, &last_line)) return false;
+  // Room for the user's typing, so that the first keystroke in a long text
+  // does not move it all; pages not written to take no memory.
+  const bool own = text.data() >= bytes_.data() && text.data() < bytes_.data() + bytes_.capacity();
+  if (!own) {
+    bytes_.clear();
+    bytes_.reserve(text.size() + text.size() / 16 + 64);
+  }
   bytes_.assign(text);
   NoteLastLine(last_line);
   pending_ = Pending::kAll;
@@ -200,6 +227,10 @@ bool BoxModel::IsCurrent() const {
 bool BoxModel::Flush() {
   if (flushing_ || IsCurrent()) return false;
   flushing_ = true;
+  if (pending_ != Pending::kNone && bytes_.capacity() - bytes_.size() < 64) {
+    // Room for the user's typing, as SetText leaves it.
+    bytes_.reserve(bytes_.size() + bytes_.size() / 16 + 64);
+  }
   if (pending_ == Pending::kAll) {
     const ControlText text = ControlTextOf(bytes_);
     control_units_ = text.size();
@@ -279,6 +310,15 @@ Place BoxModel::PlaceOfUnit(std::size_t unit, Place* previous) const {
   Place before = at;
   const TextView bytes(bytes_);
   while (at.byte < bytes.size()) {
+    if (at.unit < unit) {
+      const std::size_t run = PlainRun(bytes, at.byte, std::min(bytes.size(), at.byte + (unit - at.unit)));
+      if (run > 0) {
+        at.byte += run;
+        at.unit += run;
+        before = {at.byte - 1, at.unit - 1};
+        continue;
+      }
+    }
     const cp936::ViewChar vc = cp936::DecodeAt(bytes, at.byte);
     if (at.unit + UnitsOf(vc.ch) > unit) break;
     before = at;
@@ -293,6 +333,14 @@ Place BoxModel::PlaceOfByte(std::size_t byte) const {
   Place at = StartForByte(byte);
   const TextView bytes(bytes_);
   while (at.byte < bytes.size()) {
+    if (at.byte < byte) {
+      const std::size_t run = PlainRun(bytes, at.byte, std::min(bytes.size(), byte));
+      if (run > 0) {
+        at.byte += run;
+        at.unit += run;
+        continue;
+      }
+    }
     const cp936::ViewChar vc = cp936::DecodeAt(bytes, at.byte);
     if (at.byte + vc.bytes > byte) break;
     at.byte += vc.bytes;

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "platform/qt/box_view.h"
+#include "platform/qt/without_layout.h"
 
 namespace quorbel::qt {
 namespace {
@@ -64,17 +65,13 @@ class BoxAccessible : public QAccessibleWidget,
   void setSelection(int index, int start, int end) override {
     if (index != 0) return;
     QTextCursor cursor = View()->textCursor();
-    cursor.setPosition(Clamp(start));
-    cursor.setPosition(Clamp(end), QTextCursor::KeepAnchor);
+    PlaceCursor(&cursor, Clamp(start), Clamp(end));
     View()->setTextCursor(cursor);
   }
   int cursorPosition() const override { return View()->textCursor().position(); }
   void setCursorPosition(int position) override { setSelection(0, position, position); }
   QString text(int start, int end) const override {
-    QTextCursor cursor(View()->document());
-    cursor.setPosition(Clamp(start));
-    cursor.setPosition(Clamp(end), QTextCursor::KeepAnchor);
-    return cursor.selectedText().replace(QChar::ParagraphSeparator, u'\n');
+    return DocumentText(View()->document(), Clamp(start), Clamp(end)).replace(QChar::ParagraphSeparator, u'\n');
   }
   int characterCount() const override { return View()->document()->characterCount() - 1; }
   QRect characterRect(int offset) const override {
@@ -101,9 +98,12 @@ class BoxAccessible : public QAccessibleWidget,
   void replaceText(int start, int end, const QString& text) override {
     if (View()->isReadOnly()) return;
     QTextCursor cursor = View()->textCursor();
-    cursor.setPosition(Clamp(start));
-    cursor.setPosition(Clamp(end), QTextCursor::KeepAnchor);
-    cursor.insertText(text);
+    {
+      const WithoutLayout quiet(cursor);
+      cursor.setPosition(Clamp(start));
+      cursor.setPosition(Clamp(end), QTextCursor::KeepAnchor);
+      cursor.insertText(text);
+    }
     View()->setTextCursor(cursor);
   }
 

@@ -1,9 +1,10 @@
 #include "platform/qt/box_lines.h"
 
 #include <QFontMetricsF>
-#include <QTextCursor>
 #include <algorithm>
 #include <cmath>
+
+#include "platform/qt/without_layout.h"
 
 namespace quorbel::qt {
 namespace {
@@ -117,15 +118,13 @@ std::u16string_view BoxLines::Units(const QTextBlock& block, int from, int count
   count = std::min(count, length - from);
   if (chunk_block_ != block.position() || from < chunk_from_ || from + count > chunk_from_ + chunk_.size()) {
     const int fetch = std::min(std::max(count, kChunkUnits), length - from);
-    QTextCursor cursor(document_);
-    cursor.setPosition(block.position() + from);
-    cursor.setPosition(block.position() + from + fetch, QTextCursor::KeepAnchor);
-    chunk_ = cursor.selectedText();
+    chunk_ = DocumentText(document_, block.position() + from, block.position() + from + fetch);
     chunk_block_ = block.position();
     chunk_from_ = from;
   }
-  return std::u16string_view(reinterpret_cast<const char16_t*>(chunk_.utf16()) + (from - chunk_from_),
-                             static_cast<std::size_t>(count));
+  // The rest of the piece: at least `count` units.
+  return std::u16string_view(reinterpret_cast<const char16_t*>(chunk_.utf16()), static_cast<std::size_t>(chunk_.size()))
+      .substr(static_cast<std::size_t>(from - chunk_from_));
 }
 
 int BoxLines::NextBreak(const QTextBlock& block, int start) {
@@ -136,7 +135,7 @@ int BoxLines::NextBreak(const QTextBlock& block, int start) {
   int span_from = start;
   for (int i = start; i < length;) {
     if (static_cast<std::size_t>(i - span_from) >= span.size()) {
-      span = Units(block, i, kChunkUnits);
+      span = Units(block, i, std::max(1, static_cast<int>(span.size()) * 2));
       span_from = i;
     }
     const char16_t unit = span[static_cast<std::size_t>(i - span_from)];
@@ -229,7 +228,8 @@ BoxLines::Line BoxLines::LastLine() { return LineAt(document_->characterCount() 
 
 std::u16string_view BoxLines::TextOf(const Line& line) {
   const QTextBlock block = document_->findBlock(line.start);
-  return Units(block, line.start - block.position(), line.end - line.start);
+  return Units(block, line.start - block.position(), line.end - line.start)
+      .substr(0, static_cast<std::size_t>(line.end - line.start));
 }
 
 void BoxLines::OnContentsChange(int position, int removed, int added) {

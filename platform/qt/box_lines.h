@@ -82,7 +82,8 @@ class BoxLines {
   void MeasureTo(const QTextBlock& block, Lines* lines, int offset);
   // The start of the line after the one that begins at relative `start`.
   int NextBreak(const QTextBlock& block, int start);
-  // The block's units [from, from + count) (or fewer at its end).
+  // The block's units from `from` on: at least `count` of them, or all up
+  // to its end; valid until the next call.
   std::u16string_view Units(const QTextBlock& block, int from, int count);
   void ForgetAll();
 

@@ -20,6 +20,7 @@
 #include <cmath>
 
 #include "platform/qt/box_accessible.h"
+#include "platform/qt/without_layout.h"
 
 namespace quorbel::qt {
 namespace {
@@ -73,7 +74,6 @@ BoxView::BoxView(QWidget* parent)
   // Connected first, so that whoever listens to the document after the
   // view sees the lines up to date.
   connect(document_, &QTextDocument::contentsChange, this, &BoxView::OnContentsChange);
-  connect(document_, &QTextDocument::contentsChanged, this, &BoxView::textChanged);
   Relayout();
 }
 
@@ -144,6 +144,7 @@ void BoxView::scrollContentsBy(int, int) {
 }
 
 void BoxView::OnContentsChange(int position, int removed, int added) {
+  ++changes_;
   lines_.OnContentsChange(position, removed, added);
   if (QAccessible::isActive()) {
     QAccessibleEvent event(this, QAccessible::TextUpdated);
@@ -154,6 +155,7 @@ void BoxView::OnContentsChange(int position, int removed, int added) {
   } else {
     SetTop(top_);  // the range has changed
   }
+  emit textChanged();
 }
 
 QRect BoxView::CharacterRect(int position) {
@@ -317,7 +319,10 @@ bool BoxView::event(QEvent* event) {
 
 void BoxView::MoveCaret(int position, bool keep_anchor) {
   position = std::clamp(position, 0, document_->characterCount() - 1);
-  cursor_.setPosition(position, keep_anchor ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+  {
+    const WithoutLayout quiet(cursor_);
+    cursor_.setPosition(position, keep_anchor ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+  }
   CaretMoved();
   ensureCursorVisible();
 }
@@ -404,9 +409,7 @@ bool BoxView::HandleMove(QKeyEvent* event) {
     return true;
   };
   if (event == QKeySequence::SelectAll) {
-    cursor_.setPosition(0);
-    cursor_.setPosition(document_->characterCount() - 1, QTextCursor::KeepAnchor);
-    CaretMoved();
+    selectAll();
     ensureCursorVisible();
     return true;
   }
@@ -461,6 +464,7 @@ bool BoxView::HandleMove(QKeyEvent* event) {
 }
 
 void BoxView::RemoveNextCharacter() {
+  const WithoutLayout quiet(cursor_);
   if (!cursor_.hasSelection()) {
     const int position = cursor_.position();
     const int next = NextCharacter(position);
@@ -484,18 +488,22 @@ bool BoxView::HandleEdit(QKeyEvent* event) {
     undo();
   } else if (event == QKeySequence::Redo) {
     redo();
-  } else if (event == QKeySequence::DeleteStartOfWord) {
-    if (!cursor_.hasSelection()) cursor_.setPosition(PreviousWord(cursor_.position()), QTextCursor::KeepAnchor);
-    cursor_.removeSelectedText();
-  } else if (event == QKeySequence::DeleteEndOfWord) {
-    if (!cursor_.hasSelection()) cursor_.setPosition(NextWord(cursor_.position()), QTextCursor::KeepAnchor);
+  } else if (event == QKeySequence::DeleteStartOfWord || event == QKeySequence::DeleteEndOfWord) {
+    const WithoutLayout quiet(cursor_);
+    if (!cursor_.hasSelection()) {
+      const int to = event == QKeySequence::DeleteStartOfWord ? PreviousWord(cursor_.position())
+                                                               : NextWord(cursor_.position());
+      cursor_.setPosition(to, QTextCursor::KeepAnchor);
+    }
     cursor_.removeSelectedText();
   } else if (event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::ShiftModifier)) {
+    const WithoutLayout quiet(cursor_);
     cursor_.deletePreviousChar();
   } else if (event == QKeySequence::Delete) {
     RemoveNextCharacter();
   } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
     // Shift+Enter too starts a new line: a box knows no other break.
+    const WithoutLayout quiet(cursor_);
     cursor_.insertBlock();
   } else {
     const QString text = event->text();
@@ -503,12 +511,28 @@ bool BoxView::HandleEdit(QKeyEvent* event) {
         (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) {
       return false;
     }
-    cursor_.insertText(text);
+    Type(text);
+    return true;
   }
   wanted_x_ = -1;
   CaretMoved();
   ensureCursorVisible();
   return true;
+}
+
+void BoxView::Type(const QString& text) {
+  // Typing on from where the last typing ended, with nothing else changed
+  // since, is one step of the undo history with it.
+  const bool goes_on = changes_ == typed_changes_ && !cursor_.hasSelection() && cursor_.position() == typed_end_;
+  {
+    const WithoutLayout quiet(cursor_, /*join=*/goes_on);
+    cursor_.insertText(text);
+  }
+  typed_end_ = cursor_.position();
+  typed_changes_ = changes_;
+  wanted_x_ = -1;
+  CaretMoved();
+  ensureCursorVisible();
 }
 
 void BoxView::keyPressEvent(QKeyEvent* event) {
@@ -527,7 +551,7 @@ void BoxView::inputMethodEvent(QInputMethodEvent* event) {
   const bool input = !event->commitString().isEmpty() || event->preeditString() != preedit_ ||
                      event->replacementLength() > 0;
   if (input) {
-    cursor_.beginEditBlock();
+    const WithoutLayout quiet(cursor_);
     cursor_.removeSelectedText();
     if (event->replacementLength() > 0) {
       const int start = std::max(0, cursor_.position() + event->replacementStart());
@@ -536,7 +560,6 @@ void BoxView::inputMethodEvent(QInputMethodEvent* event) {
                           QTextCursor::KeepAnchor);
     }
     if (!event->commitString().isEmpty() || cursor_.hasSelection()) cursor_.insertText(event->commitString());
-    cursor_.endEditBlock();
   }
   preedit_ = event->preeditString();
   preedit_caret_ = static_cast<int>(preedit_.size());
@@ -544,8 +567,7 @@ void BoxView::inputMethodEvent(QInputMethodEvent* event) {
     if (attribute.type == QInputMethodEvent::Cursor) preedit_caret_ = attribute.start;
     if (attribute.type == QInputMethodEvent::Selection && preedit_.isEmpty()) {
       const int base = cursor_.block().position();
-      cursor_.setPosition(base + attribute.start);
-      cursor_.setPosition(base + attribute.start + attribute.length, QTextCursor::KeepAnchor);
+      PlaceCursor(&cursor_, base + attribute.start, base + attribute.start + attribute.length);
     }
   }
   wanted_x_ = -1;
@@ -561,12 +583,7 @@ QVariant BoxView::inputMethodQuery(Qt::InputMethodQuery query) const {
   // method, and cheap in a paragraph of megabytes.
   const int from = std::max(block.position(), position - kSurroundingReach);
   const int to = std::min(block.position() + block.length() - 1, position + kSurroundingReach);
-  const auto around = [&](int a, int b) {
-    QTextCursor piece(document_);
-    piece.setPosition(a);
-    piece.setPosition(b, QTextCursor::KeepAnchor);
-    return piece.selectedText();
-  };
+  const auto around = [&](int a, int b) { return DocumentText(document_, a, b); };
   switch (query) {
     case Qt::ImEnabled:
       return !read_only_;
@@ -631,7 +648,10 @@ void BoxView::mouseMoveEvent(QMouseEvent* event) {
     const Qt::DropActions actions = read_only_ ? Qt::CopyAction : Qt::CopyAction | Qt::MoveAction;
     const Qt::DropAction action = drag->exec(actions, Qt::MoveAction);
     if (action == Qt::MoveAction && drag->target() != viewport() && drag->target() != this) {
-      cursor_.removeSelectedText();
+      {
+        const WithoutLayout quiet(cursor_);
+        cursor_.removeSelectedText();
+      }
       CaretMoved();
     }
     return;
@@ -663,8 +683,7 @@ void BoxView::SelectWordAt(int position) {
   while (start > 0 && position - start < kWordReach && IsWordCharacter(document_->characterAt(start - 1))) --start;
   while (end < limit && end - position < kWordReach && IsWordCharacter(document_->characterAt(end))) ++end;
   if (start == end) end = NextCharacter(end);
-  cursor_.setPosition(start);
-  cursor_.setPosition(end, QTextCursor::KeepAnchor);
+  PlaceCursor(&cursor_, start, end);
   CaretMoved();
 }
 
@@ -732,7 +751,10 @@ QMenu* BoxView::CreateContextMenu() {
     add(tr("&Paste"), QKeySequence::Paste, clipboard != nullptr && canInsertFromMimeData(clipboard),
         [this] { paste(); });
     QAction* remove = menu->addAction(tr("Delete"), [this] {
-      cursor_.removeSelectedText();
+      {
+        const WithoutLayout quiet(cursor_);
+        cursor_.removeSelectedText();
+      }
       CaretMoved();
     });
     remove->setEnabled(selected);
@@ -784,7 +806,8 @@ void BoxView::dropEvent(QDropEvent* event) {
     viewport()->update();
     return;
   }
-  cursor_.beginEditBlock();
+  {
+  const WithoutLayout quiet(cursor_);
   if (from_here && event->dropAction() == Qt::MoveAction) {
     const int length = cursor_.selectionEnd() - cursor_.selectionStart();
     if (position > cursor_.selectionEnd()) position -= length;
@@ -793,7 +816,7 @@ void BoxView::dropEvent(QDropEvent* event) {
   }
   cursor_.setPosition(position);
   insertFromMimeData(event->mimeData());
-  cursor_.endEditBlock();
+  }
   CaretMoved();
   ensureCursorVisible();
   event->accept();
@@ -803,7 +826,10 @@ bool BoxView::canInsertFromMimeData(const QMimeData* source) const { return sour
 
 void BoxView::insertFromMimeData(const QMimeData* source) {
   if (source == nullptr || !source->hasText()) return;
-  cursor_.insertText(source->text());
+  {
+    const WithoutLayout quiet(cursor_);
+    cursor_.insertText(source->text());
+  }
   CaretMoved();
   ensureCursorVisible();
 }
@@ -816,7 +842,10 @@ QMimeData* BoxView::createMimeDataFromSelection() const {
 
 void BoxView::undo() {
   if (read_only_) return;
-  document_->undo(&cursor_);
+  {
+    const WithoutLayout quiet(cursor_);
+    document_->undo(&cursor_);
+  }
   wanted_x_ = -1;
   CaretMoved();
   ensureCursorVisible();
@@ -824,7 +853,10 @@ void BoxView::undo() {
 
 void BoxView::redo() {
   if (read_only_) return;
-  document_->redo(&cursor_);
+  {
+    const WithoutLayout quiet(cursor_);
+    document_->redo(&cursor_);
+  }
   wanted_x_ = -1;
   CaretMoved();
   ensureCursorVisible();
@@ -833,7 +865,10 @@ void BoxView::redo() {
 void BoxView::cut() {
   if (read_only_ || !cursor_.hasSelection()) return;
   copy();
-  cursor_.removeSelectedText();
+  {
+    const WithoutLayout quiet(cursor_);
+    cursor_.removeSelectedText();
+  }
   CaretMoved();
   ensureCursorVisible();
 }
@@ -848,8 +883,7 @@ void BoxView::paste() {
 }
 
 void BoxView::selectAll() {
-  cursor_.setPosition(0);
-  cursor_.setPosition(document_->characterCount() - 1, QTextCursor::KeepAnchor);
+  PlaceCursor(&cursor_, 0, document_->characterCount() - 1);
   CaretMoved();
 }
 

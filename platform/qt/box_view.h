@@ -20,6 +20,7 @@
 #include <QString>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <cstdint>
 
 #include "platform/qt/box_lines.h"
 
@@ -119,6 +120,7 @@ class BoxView : public QAbstractScrollArea {
   void CaretMoved();
   bool HandleMove(QKeyEvent* event);
   bool HandleEdit(QKeyEvent* event);
+  void Type(const QString& text);
   int NextCharacter(int position) const;
   int PreviousCharacter(int position) const;
   int NextWord(int position) const;
@@ -149,6 +151,10 @@ class BoxView : public QAbstractScrollArea {
   bool drag_pending_ = false;
   QPoint press_point_;
   int drop_position_ = -1;
+  // The document's changes so far, and where the last typing ended then.
+  std::uint64_t changes_ = 0;
+  std::uint64_t typed_changes_ = ~std::uint64_t{0};
+  int typed_end_ = -1;
 };
 
 }  // namespace quorbel::qt

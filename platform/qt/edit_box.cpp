@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "platform/qt/view_text.h"
+#include "platform/qt/without_layout.h"
 
 namespace quorbel::qt {
 namespace {
@@ -16,12 +17,7 @@ std::size_t g_max_line_bytes = kMaxLineBytes;
 
 // The view text between two positions, with line breaks as '\n'.
 QString ViewText(QTextDocument* document, int from, int to) {
-  QTextCursor cursor(document);
-  cursor.setPosition(from);
-  cursor.setPosition(to, QTextCursor::KeepAnchor);
-  QString text = cursor.selectedText();
-  text.replace(QChar::ParagraphSeparator, u'\n');
-  return text;
+  return DocumentText(document, from, to).replace(QChar::ParagraphSeparator, u'\n');
 }
 
 // The units of the model as a QString, without a copy; the model's text
@@ -95,19 +91,21 @@ void EditBox::ShowText(std::u16string_view text) {
 void EditBox::ShowChange(std::size_t from, std::size_t to, std::u16string_view text) {
   ShowBusyUntilShown(text.size());
   QTextCursor cursor(document());
-  cursor.setPosition(static_cast<int>(from));
-  cursor.setPosition(static_cast<int>(to), QTextCursor::KeepAnchor);
   // The program's changes cannot be undone; switching the history off also
   // empties it.
   document()->setUndoRedoEnabled(false);
-  cursor.insertText(Units(text));
+  {
+    const WithoutLayout quiet(cursor);
+    cursor.setPosition(static_cast<int>(from));
+    cursor.setPosition(static_cast<int>(to), QTextCursor::KeepAnchor);
+    cursor.insertText(Units(text));
+  }
   document()->setUndoRedoEnabled(true);
 }
 
 void EditBox::Select(std::size_t anchor_unit, std::size_t caret_unit) {
   QTextCursor cursor = textCursor();
-  cursor.setPosition(static_cast<int>(anchor_unit));
-  cursor.setPosition(static_cast<int>(caret_unit), QTextCursor::KeepAnchor);
+  PlaceCursor(&cursor, static_cast<int>(anchor_unit), static_cast<int>(caret_unit));
   setTextCursor(cursor);
 }
 
@@ -199,13 +197,14 @@ void EditBox::OnContentsChange(int pos, int removed, int added) {
   if (UnitsOf(ViewText(document(), from, to)) == fresh) return;
   applying_ = true;
   QTextCursor cursor(document());
-  cursor.joinPreviousEditBlock();  // undone together with the user's edit
-  cursor.setPosition(from);
-  cursor.setPosition(to, QTextCursor::KeepAnchor);
-  cursor.insertText(Units(fresh));
-  cursor.endEditBlock();
   QTextCursor caret = textCursor();
-  caret.setPosition(static_cast<int>(repair->caret));
+  {
+    const WithoutLayout quiet(cursor, /*join=*/true);  // undone together with the user's edit
+    cursor.setPosition(from);
+    cursor.setPosition(to, QTextCursor::KeepAnchor);
+    cursor.insertText(Units(fresh));
+    caret.setPosition(static_cast<int>(repair->caret));
+  }
   setTextCursor(caret);
   applying_ = false;
   model_.SelectionMayHaveMoved();

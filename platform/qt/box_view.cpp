@@ -323,14 +323,16 @@ void BoxView::MoveCaret(int position, bool keep_anchor) {
     const WithoutLayout quiet(cursor_);
     cursor_.setPosition(position, keep_anchor ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
   }
-  CaretMoved();
+  // The user placed the caret, even where it stood: from now on the view's
+  // caret is the one.
+  CaretMoved(/*told=*/true);
   ensureCursorVisible();
 }
 
-void BoxView::CaretMoved() {
+void BoxView::CaretMoved(bool told) {
   ResetBlink();
   viewport()->update();
-  if (cursor_.position() != last_position_ || cursor_.anchor() != last_anchor_) {
+  if (told || cursor_.position() != last_position_ || cursor_.anchor() != last_anchor_) {
     const bool selection_changed = cursor_.anchor() != last_anchor_ || cursor_.hasSelection();
     last_position_ = cursor_.position();
     last_anchor_ = cursor_.anchor();
@@ -884,7 +886,7 @@ void BoxView::paste() {
 
 void BoxView::selectAll() {
   PlaceCursor(&cursor_, 0, document_->characterCount() - 1);
-  CaretMoved();
+  CaretMoved(/*told=*/true);
 }
 
 }  // namespace quorbel::qt

@@ -117,7 +117,9 @@ class BoxView : public QAbstractScrollArea {
   // Moves the caret to `position`, the anchor with it unless `keep_anchor`.
   void MoveCaret(int position, bool keep_anchor);
   // After the caret or the text changed: signals, blinking, the view.
-  void CaretMoved();
+  // cursorPositionChanged tells of a change, or of any caret key or click
+  // when `told`.
+  void CaretMoved(bool told = false);
   bool HandleMove(QKeyEvent* event);
   bool HandleEdit(QKeyEvent* event);
   void Type(const QString& text);

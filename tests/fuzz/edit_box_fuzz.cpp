@@ -13,10 +13,20 @@
 //     over a selection  kept, the typed text's code page bytes between
 //   user Backspace      the bytes of the removed characters gone, the rest kept
 //   user Undo           only that the view and the bytes agree
+//   user moves the      the bytes kept; the caret, read in bytes, at the
+//     caret by a key    start of a character of the view
+//   user copies a       the bytes kept; the clipboard holds the view's
+//     selection         characters of the selection, never a view break
+//   the box's width     the bytes kept
+//     changes
+// and, whenever the view is current, its lines cover the text in order,
+// paragraph by paragraph, and none passes the box's width but by spaces or
+// a character that does not fit alone.
 // The input picks the steps and their text; nothing is random besides it.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QInputMethodEvent>
 #include <QTest>
 #include <QTextCursor>
@@ -78,6 +88,8 @@ std::string BytesOfTyped(QString typed) {
 
 std::string Cut(const std::string& bytes) { return bytes.substr(0, bytes.find('\0')); }
 
+void CheckLines(const std::string& input);
+
 // The box's bytes must be `expected`; after the event loop has run, its view
 // must show them.
 void CheckBox(const char* step, const std::string& expected, bool settle, const std::string& input) {
@@ -90,6 +102,30 @@ void CheckBox(const char* step, const std::string& expected, bool settle, const 
     Fail("the view shows exactly the bytes", "  after: " + std::string(step) + "\n  bytes: " +
                                                  HexDump(expected) + "\n  input: " + HexDump(input));
   }
+  CheckLines(input);
+}
+
+// The view's lines cover its text in order, and fit the box's width.
+void CheckLines(const std::string& input) {
+  quorbel::qt::BoxLines& lines = g_box->Lines();
+  const QString all = g_box->toPlainText();
+  quorbel::qt::BoxLines::Line line = lines.FirstLine();
+  int expected = 0;
+  while (true) {
+    if (line.start != expected || line.end < line.start || line.end > all.size()) {
+      Fail("the view's lines cover the text in order", "  input: " + HexDump(input));
+    }
+    const std::u16string text(lines.TextOf(line));
+    std::size_t shown = text.size();
+    while (shown > 1 && (text[shown - 1] == u' ' || text[shown - 1] == u'\t')) --shown;
+    if (shown > 1 && lines.XOf(text, shown) > lines.Width()) {
+      Fail("a line of the view passes the box's width", "  input: " + HexDump(input));
+    }
+    const bool paragraph_ends = line.end == all.size() || all[line.end] == u'\n';
+    expected = paragraph_ends ? line.end + 1 : line.end;
+    if (!lines.NextLine(&line)) break;
+  }
+  if (expected != all.size() + 1) Fail("the view's lines reach the end of the text", "  input: " + HexDump(input));
 }
 
 // The bytes of the first `pos` characters of a current view.
@@ -123,7 +159,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckBox("SetText", bytes, provider.ConsumeBool(), input);
 
   for (int step = 0; step < 12 && provider.remaining_bytes() > 0; ++step) {
-    switch (provider.ConsumeIntegralInRange(0, 5)) {
+    switch (provider.ConsumeIntegralInRange(0, 8)) {
       case 0: {  // the program sets a new text
         bytes = Cut(provider.ConsumeRandomLengthString(32));
         g_box->SetText(bytes);
@@ -180,6 +216,52 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         bytes = bytes.substr(0, ByteOffset(view, from)) + middle + bytes.substr(ByteOffset(view, to));
         CheckBox("the user's edit", bytes, true, input);
+        break;
+      }
+      case 6: {  // the user moves the caret, perhaps selecting
+        static constexpr Qt::Key kKeys[] = {Qt::Key_Left,  Qt::Key_Right,  Qt::Key_Up,       Qt::Key_Down,
+                                            Qt::Key_Home,  Qt::Key_End,    Qt::Key_PageUp,   Qt::Key_PageDown};
+        const Qt::Key key = kKeys[provider.ConsumeIntegralInRange<std::size_t>(0, std::size(kKeys) - 1)];
+        Qt::KeyboardModifiers modifiers;
+        if (provider.ConsumeBool()) modifiers |= Qt::ShiftModifier;
+        // Ctrl only where it makes a caret key of its own (words, the text's
+        // ends); a key the box does not take leaves the program's selection.
+        const bool ctrl_moves = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Home || key == Qt::Key_End;
+        if (provider.ConsumeBool() && ctrl_moves) modifiers |= Qt::ControlModifier;
+        QApplication::processEvents();
+        QTest::keyClick(g_box, key, modifiers);
+        const QString view = g_box->toPlainText();
+        const int position = g_box->textCursor().position();
+        if (position < 0 || position > view.size() || g_box->Caret() != ByteOffset(view, position)) {
+          Fail("the caret stands at a character's start, read in bytes",
+               "  position " + std::to_string(position) + " of " + std::to_string(view.size()) + ", caret byte " +
+                   std::to_string(g_box->Caret()) + "\n  bytes: " + HexDump(bytes) + "\n  input: " + HexDump(input));
+        }
+        CheckBox("a caret move", bytes, true, input);
+        break;
+      }
+      case 7: {  // the user selects and copies
+        QApplication::processEvents();
+        const QString view = g_box->toPlainText();
+        const auto length = static_cast<int>(view.size());
+        const int from = provider.ConsumeIntegralInRange(0, length);
+        const int to = provider.ConsumeIntegralInRange(0, length);
+        QTextCursor cursor = g_box->textCursor();
+        cursor.setPosition(from);
+        cursor.setPosition(to, QTextCursor::KeepAnchor);
+        g_box->setTextCursor(cursor);
+        QApplication::clipboard()->clear();
+        QTest::keyClick(g_box, Qt::Key_C, Qt::ControlModifier);
+        const QString copied = from == to ? QString() : view.mid(std::min(from, to), std::abs(to - from));
+        if (QApplication::clipboard()->text() != copied) {
+          Fail("a copy holds the selected characters of the view", "  input: " + HexDump(input));
+        }
+        CheckBox("a copy", bytes, true, input);
+        break;
+      }
+      case 8: {  // the box gets another width
+        g_box->resize(provider.ConsumeIntegralInRange(24, 600), 128);
+        CheckBox("a new width", bytes, true, input);
         break;
       }
       case 5: {  // the user undoes or redoes

@@ -2,6 +2,7 @@
 // focus, skin, and the runtime's handling of events and failures.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QGroupBox>
@@ -105,6 +106,24 @@ TEST_F(MainWindowTest, ControlsStandWhereTheDescriptionPutsThem) {
       EXPECT_EQ(box->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
       EXPECT_EQ(box->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     }
+  }
+}
+
+// A screen reader names each box by the caption of the frame around it and
+// reads its text as the box holds it.
+TEST_F(MainWindowTest, ScreenReadersNameTheBoxesByTheirFrames) {
+  SetBoxText(Unit::编辑框1, "\xD6\xD0 a");
+  ProcessEvents();
+  const struct {
+    Unit box;
+    QString name;
+  } rows[] = {{Unit::编辑框1, u"TEXT"_s}, {Unit::编辑框2, u"Hex"_s}};
+  for (const auto& row : rows) {
+    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(Box(row.box));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(QAccessible::Name), row.name);
+    EXPECT_EQ(box->role(), QAccessible::EditableText);
+    EXPECT_EQ(box->text(QAccessible::Value), Box(row.box)->toPlainText());
   }
 }
 

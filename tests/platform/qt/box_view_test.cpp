@@ -1,0 +1,268 @@
+// The breaks a box's view makes where a line reaches the box's edge: they are
+// the view's alone.  The bytes, the clipboard, the caret in bytes and a
+// screen reader never see them, and the lines they make fill the box's width
+// without passing it.
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QAccessibleEditableTextInterface>
+#include <QClipboard>
+#include <QTest>
+#include <string>
+#include <vector>
+
+#include "platform/qt/edit_box.h"
+#include "platform/qt/qt_support.h"
+#include "platform/qt/view_text.h"
+
+namespace quorbel::qt {
+namespace {
+
+using namespace Qt::StringLiterals;
+using quorbel::testing::Commit;
+using quorbel::testing::ProcessEvents;
+using quorbel::testing::Str;
+
+std::string Repeat(const std::string& piece, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+// "D6 D0 " for 中, 150 times: a listing of 900 characters.
+const std::string kListing = Repeat("D6 D0 ", 150);
+// 中文 300 times: no space, so the view breaks between any two characters.
+const std::string kChinese = Repeat("\xD6\xD0\xCE\xC4", 150);
+
+class BoxViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    box_.resize(376, 128);
+    box_.show();
+    QApplication::setActiveWindow(&box_);
+    box_.setFocus();
+    ProcessEvents();
+  }
+
+  void Show(const std::string& bytes) {
+    box_.SetText(bytes);
+    ProcessEvents();
+  }
+
+  std::string Bytes() {
+    ProcessEvents();
+    return Str(box_.GetText());
+  }
+
+  void MoveCaretTo(int position) {
+    QTextCursor cursor = box_.textCursor();
+    cursor.setPosition(position);
+    box_.setTextCursor(cursor);
+    ProcessEvents();
+  }
+
+  // Every line the view makes of the text, first to last.
+  std::vector<BoxLines::Line> AllLines() {
+    std::vector<BoxLines::Line> lines{box_.Lines().FirstLine()};
+    for (BoxLines::Line line = lines.back(); box_.Lines().NextLine(&line);) lines.push_back(line);
+    return lines;
+  }
+
+  // The lines cover the text in order; each fits the box's width (spaces
+  // may hang past it); a line the view broke either ends after a space or
+  // a CJK character, or could not take its next character.
+  void ExpectLinesFitTheWidth() {
+    BoxLines& lines = box_.Lines();
+    const QString all = box_.toPlainText();
+    int expected_start = 0;
+    for (const BoxLines::Line& line : AllLines()) {
+      ASSERT_EQ(line.start, expected_start) << "the lines cover the text in order";
+      const std::u16string_view text = lines.TextOf(line);
+      const std::u16string text_copy(text);
+      std::size_t shown = text_copy.size();
+      while (shown > 0 && text_copy[shown - 1] == u' ') --shown;
+      const qreal width = lines.XOf(text_copy, shown);
+      EXPECT_LE(width, lines.Width()) << "line at " << line.start << " passes the edge";
+      const bool paragraph_ends = line.end == all.size() || all[line.end] == u'\n';
+      if (!paragraph_ends) {
+        EXPECT_GT(line.end, line.start) << "a line the view broke is not empty";
+        const char16_t last = text_copy.back();
+        const char16_t next = all[line.end].unicode();
+        const bool at_a_chance = last == u' ' || last >= 0x2E80 || next >= 0x2E80;
+        if (!at_a_chance) {
+          EXPECT_GT(lines.XOf(text_copy, text_copy.size()) + lines.Advance(next), lines.Width())
+              << "line at " << line.start << " was cut before the edge";
+        }
+      }
+      expected_start = paragraph_ends ? line.end + 1 : line.end;
+    }
+    EXPECT_EQ(expected_start, all.size() + 1);
+  }
+
+  EditBox box_;
+};
+
+TEST_F(BoxViewTest, LinesFillTheWidthWithoutPassingIt) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"a listing breaks after a space: a piece is never cut", kListing},
+      {"a run without spaces is cut where it reaches the edge", Repeat("WiW1", 200)},
+      {"Chinese breaks between any two characters", kChinese},
+      {"several paragraphs, an empty one among them", kListing + "\r\n\r\n" + kChinese + "\r\nend"},
+      {"tabs and stand-ins", Repeat("a\tb\xFF\r", 60)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Show(c.bytes);
+    ASSERT_GT(AllLines().size(), 4u) << "the text is long enough to wrap";
+    ExpectLinesFitTheWidth();
+    EXPECT_EQ(box_.toPlainText(), ViewOf(c.bytes)) << "the breaks are not in the text";
+  }
+  // A narrower box breaks the same text anew.
+  Show(kListing);
+  const std::size_t wide = AllLines().size();
+  box_.resize(200, 128);
+  ProcessEvents();
+  EXPECT_GT(AllLines().size(), wide);
+  ExpectLinesFitTheWidth();
+  const BoxLines::Line first = box_.Lines().FirstLine();
+  EXPECT_EQ(box_.toPlainText()[first.end - 1], u' ') << "the listing still breaks after a space";
+}
+
+TEST_F(BoxViewTest, CopyAcrossABreakCarriesNoBreak) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+  } cases[] = {{"a listing", kListing}, {"Chinese", kChinese}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Show(c.bytes);
+    const BoxLines::Line first = box_.Lines().FirstLine();
+    QTextCursor cursor = box_.textCursor();
+    cursor.setPosition(first.end - 3);
+    cursor.setPosition(first.end + 3, QTextCursor::KeepAnchor);
+    box_.setTextCursor(cursor);
+    QTest::keyClick(&box_, Qt::Key_C, Qt::ControlModifier);
+    const QString copied = QApplication::clipboard()->text();
+    EXPECT_EQ(copied, ViewOf(c.bytes).mid(first.end - 3, 6));
+    EXPECT_FALSE(copied.contains(u'\n'));
+    EXPECT_EQ(Bytes(), c.bytes) << "copying changes nothing";
+  }
+}
+
+// The caret crosses a break by the arrows, Home and End, and a click; in
+// Chinese each character is two bytes, so a wrong place shows in the bytes.
+TEST_F(BoxViewTest, TheCaretCrossesABreakOnTheRightByte) {
+  Show(kChinese);
+  const BoxLines::Line first = box_.Lines().FirstLine();
+  BoxLines::Line second = first;
+  ASSERT_TRUE(box_.Lines().NextLine(&second));
+  const auto byte = [](int position) { return static_cast<std::size_t>(2 * position); };
+
+  MoveCaretTo(first.end - 1);
+  const int first_row = box_.cursorRect().top();
+  QTest::keyClick(&box_, Qt::Key_Right);
+  EXPECT_EQ(box_.Caret(), byte(first.end));
+  EXPECT_GT(box_.cursorRect().top(), first_row) << "the caret stands on the second line";
+  QTest::keyClick(&box_, Qt::Key_Right);
+  EXPECT_EQ(box_.Caret(), byte(first.end + 1));
+  QTest::keyClick(&box_, Qt::Key_Left);
+  QTest::keyClick(&box_, Qt::Key_Left);
+  EXPECT_EQ(box_.Caret(), byte(first.end - 1));
+  EXPECT_EQ(box_.cursorRect().top(), first_row);
+
+  QTest::keyClick(&box_, Qt::Key_Down);
+  EXPECT_GE(box_.textCursor().position(), second.start);
+  EXPECT_LE(box_.textCursor().position(), second.end);
+  QTest::keyClick(&box_, Qt::Key_Home);
+  EXPECT_EQ(box_.Caret(), byte(second.start));
+  QTest::keyClick(&box_, Qt::Key_End);
+  EXPECT_EQ(box_.Caret(), byte(second.end - 1)) << "End stays on the line, before the next one's start";
+  QTest::keyClick(&box_, Qt::Key_Up);
+  EXPECT_LT(box_.textCursor().position(), first.end);
+
+  // A click on the left half of the third character of the second line.
+  const QRect third = box_.CharacterRect(second.start + 2);
+  QTest::mouseClick(box_.viewport(), Qt::LeftButton, {}, QPoint(third.left() + 1, third.center().y()));
+  EXPECT_EQ(box_.Caret(), byte(second.start + 2));
+  // Shift+click back on the first line selects across the break, in bytes.
+  const QRect on_first = box_.CharacterRect(first.start + 1);
+  QTest::mouseClick(box_.viewport(), Qt::LeftButton, Qt::ShiftModifier, QPoint(on_first.left() + 1, on_first.center().y()));
+  EXPECT_EQ(box_.SelectionAnchor(), byte(second.start + 2));
+  EXPECT_EQ(box_.Caret(), byte(first.start + 1));
+}
+
+TEST_F(BoxViewTest, TypingNextToABreak) {
+  struct Case {
+    const char* name;
+    int offset;  // from the first break
+  } cases[] = {
+      {"before the last character of the first line", -1},
+      {"at the break", 0},
+      {"after the first character of the second line", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Show(kChinese);
+    const int at = box_.Lines().FirstLine().end + c.offset;
+    MoveCaretTo(at);
+    QTest::keyClicks(&box_, "x");
+    Commit(&box_, u"中"_s);
+    std::string expected = kChinese;
+    expected.insert(static_cast<std::size_t>(2 * at), "x\xD6\xD0");
+    EXPECT_EQ(Bytes(), expected);
+    EXPECT_EQ(box_.Caret(), static_cast<std::size_t>(2 * at + 3));
+    EXPECT_EQ(box_.toPlainText(), ViewOf(expected));
+    ExpectLinesFitTheWidth();
+    QTest::keyClick(&box_, Qt::Key_Backspace);
+    QTest::keyClick(&box_, Qt::Key_Backspace);
+    EXPECT_EQ(Bytes(), kChinese) << "Backspace takes back what was typed";
+  }
+}
+
+TEST_F(BoxViewTest, APasteThatMakesALineCrossManyBreaks) {
+  Show("ab\r\ncd");
+  MoveCaretTo(1);
+  QApplication::clipboard()->setText(u"中"_s.repeated(2000) + u"x"_s);
+  QTest::keyClick(&box_, Qt::Key_V, Qt::ControlModifier);
+  const std::string expected = "a" + Repeat("\xD6\xD0", 2000) + "x" + "b\r\ncd";
+  EXPECT_EQ(Bytes(), expected);
+  EXPECT_EQ(box_.Caret(), 1u + 4000u + 1u);
+  EXPECT_GT(AllLines().size(), 40u);
+  ExpectLinesFitTheWidth();
+  EXPECT_TRUE(box_.viewport()->rect().contains(box_.cursorRect())) << "the caret is in view";
+  QTest::keyClick(&box_, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Bytes(), "ab\r\ncd") << "undo takes the whole paste back";
+}
+
+TEST_F(BoxViewTest, AScreenReaderReadsTheTextWithoutTheViewsBreaks) {
+  Show(kListing + "\r\n" + kChinese);
+  ASSERT_GT(AllLines().size(), 4u);
+  QAccessibleInterface* box = QAccessible::queryAccessibleInterface(&box_);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->role(), QAccessible::EditableText);
+  QAccessibleTextInterface* text = box->textInterface();
+  ASSERT_NE(text, nullptr);
+  const QString plain = box_.toPlainText();
+  EXPECT_EQ(text->characterCount(), plain.size());
+  EXPECT_EQ(text->text(0, text->characterCount()), plain);
+  EXPECT_EQ(box->text(QAccessible::Value), plain);
+  const BoxLines::Line first = box_.Lines().FirstLine();
+  EXPECT_EQ(text->text(first.end - 3, first.end + 3), plain.mid(first.end - 3, 6));
+
+  // Its selection and caret are the box's, in bytes once read by the box.
+  const int chinese = static_cast<int>(kListing.size()) + 1;  // after the line break
+  text->setSelection(0, chinese + 1, chinese + 3);
+  EXPECT_EQ(box_.SelectionAnchor(), kListing.size() + 2 + 2);
+  EXPECT_EQ(box_.Caret(), kListing.size() + 2 + 6);
+  EXPECT_EQ(text->cursorPosition(), chinese + 3);
+
+  // What it writes is the user's input: code page 936 bytes.
+  box->editableTextInterface()->insertText(0, u"文"_s);
+  EXPECT_EQ(Bytes(), "\xCE\xC4" + kListing + "\r\n" + kChinese);
+}
+
+}  // namespace
+}  // namespace quorbel::qt

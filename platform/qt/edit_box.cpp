@@ -30,8 +30,9 @@ std::u16string_view UnitsOf(const QString& text) {
   return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
 }
 
-// A change of this many units or more takes the view a noticeable time to
-// lay out and paint (about 0.7 us a character on one line: 0.2 s here); a
+// A change of this many units or more comes from a command that keeps the
+// program busy for a while: the command and the view take about 50 ns a
+// character together (13 ms here, seconds for the listing of 10 MiB); a
 // smaller one shows no wait cursor, so that a short command does not make
 // the cursor flicker.
 constexpr std::size_t kBusyCursorUnits = 256 * 1024;

@@ -7,6 +7,9 @@
 #include <QAccessible>
 #include <QAccessibleEditableTextInterface>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QTest>
 #include <string>
 #include <vector>
@@ -235,6 +238,50 @@ TEST_F(BoxViewTest, APasteThatMakesALineCrossManyBreaks) {
   EXPECT_TRUE(box_.viewport()->rect().contains(box_.cursorRect())) << "the caret is in view";
   QTest::keyClick(&box_, Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(Bytes(), "ab\r\ncd") << "undo takes the whole paste back";
+}
+
+// The context menu's commands and a drop of text are the user's edits, and
+// become code page 936 bytes like typing.
+TEST_F(BoxViewTest, TheContextMenuAndADropEditTheBytes) {
+  Show("ab\xD6\xD0");
+  QTextCursor cursor = box_.textCursor();
+  cursor.setPosition(0);
+  cursor.setPosition(2, QTextCursor::KeepAnchor);
+  box_.setTextCursor(cursor);
+  const auto run_menu_command = [this](const QString& text) {
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), box_.viewport()->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(box_.viewport(), &event);
+    QMenu* menu = box_.findChild<QMenu*>();
+    ASSERT_NE(menu, nullptr) << "a context menu opens";
+    QAction* chosen = nullptr;
+    for (QAction* action : menu->actions()) {
+      if (action->text() == text) chosen = action;
+    }
+    ASSERT_NE(chosen, nullptr) << text.toStdString();
+    ASSERT_TRUE(chosen->isEnabled()) << text.toStdString();
+    chosen->trigger();
+    menu->close();
+    delete menu;
+  };
+  run_menu_command(u"Cu&t"_s);
+  EXPECT_EQ(Bytes(), "\xD6\xD0");
+  EXPECT_EQ(QApplication::clipboard()->text(), u"ab"_s);
+  MoveCaretTo(1);
+  run_menu_command(u"&Paste"_s);
+  EXPECT_EQ(Bytes(), "\xD6\xD0" "ab");
+  run_menu_command(u"&Undo"_s);
+  EXPECT_EQ(Bytes(), "\xD6\xD0");
+
+  // Text dropped from elsewhere lands where it is dropped.
+  QMimeData data;
+  data.setText(u"文\n"_s);
+  const QPoint start = box_.CharacterRect(0).topLeft() + QPoint(1, 2);
+  QDragEnterEvent enter(start, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(box_.viewport(), &enter);
+  ASSERT_TRUE(enter.isAccepted());
+  QDropEvent drop(start, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(box_.viewport(), &drop);
+  EXPECT_EQ(Bytes(), "\xCE\xC4\r\n\xD6\xD0");
 }
 
 TEST_F(BoxViewTest, AScreenReaderReadsTheTextWithoutTheViewsBreaks) {

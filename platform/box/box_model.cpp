@@ -111,6 +111,7 @@ bool BoxModel::SetText(TextView text) {
   NoteLastLine(last_line);
   pending_ = Pending::kAll;
   anchor_ = {};
+  marks_.clear();
   selection_ = {0, 0};
   selection_in_bytes_ = true;
   selection_pending_ = true;
@@ -152,6 +153,7 @@ void BoxModel::ReplaceSelection(TextView text) {
   }
   // A boundary at or after the change may no longer be one.
   if (anchor_.byte >= from) anchor_ = {};
+  DropMarksFrom(from);
   selection_ = {from + text.size(), from + text.size()};
   selection_in_bytes_ = true;
   selection_pending_ = true;
@@ -236,6 +238,9 @@ bool BoxModel::Flush() {
     control_units_ = text.size();
     tail_known_ = false;
     control_->ShowText(std::u16string_view(text.data(), text.size()));
+    // The marks through the whole text now, with the program's change,
+    // rather than on the user's first keystroke far into it.
+    if (bytes_.size() >= 4 * measures_.mark_bytes) PlaceOfByte(bytes_.size());
   } else if (pending_ == Pending::kAppend) {
     // The last character the control shows may change once more bytes
     // follow it: a lone lead byte may become the first byte of a character,
@@ -300,10 +305,30 @@ bool BoxModel::Shows(std::u16string_view text, std::size_t unit, char16_t ch) co
 Place BoxModel::StartForUnit(std::size_t unit) const {
   // Strictly before `unit`, so that a walk to `unit` always passes the
   // character before it, which a change at `unit` may join with.
-  return anchor_.unit < unit ? anchor_ : Place{};
+  Place start = anchor_.unit < unit ? anchor_ : Place{};
+  const auto mark = std::lower_bound(marks_.begin(), marks_.end(), unit,
+                                     [](const Place& place, std::size_t u) { return place.unit < u; });
+  if (mark != marks_.begin() && std::prev(mark)->byte > start.byte) start = *std::prev(mark);
+  return start;
 }
 
-Place BoxModel::StartForByte(std::size_t byte) const { return anchor_.byte <= byte ? anchor_ : Place{}; }
+Place BoxModel::StartForByte(std::size_t byte) const {
+  Place start = anchor_.byte <= byte ? anchor_ : Place{};
+  const auto mark = std::upper_bound(marks_.begin(), marks_.end(), byte,
+                                     [](std::size_t b, const Place& place) { return b < place.byte; });
+  if (mark != marks_.begin() && std::prev(mark)->byte > start.byte) start = *std::prev(mark);
+  return start;
+}
+
+void BoxModel::NoteMark(Place at) const {
+  if (at.byte >= (marks_.empty() ? 0 : marks_.back().byte) + measures_.mark_bytes) marks_.push_back(at);
+}
+
+void BoxModel::DropMarksFrom(std::size_t byte) {
+  marks_.erase(std::lower_bound(marks_.begin(), marks_.end(), byte,
+                                [](const Place& place, std::size_t b) { return place.byte < b; }),
+               marks_.end());
+}
 
 Place BoxModel::PlaceOfUnit(std::size_t unit, Place* previous) const {
   Place at = StartForUnit(unit);
@@ -316,6 +341,7 @@ Place BoxModel::PlaceOfUnit(std::size_t unit, Place* previous) const {
         at.byte += run;
         at.unit += run;
         before = {at.byte - 1, at.unit - 1};
+        NoteMark(at);
         continue;
       }
     }
@@ -324,6 +350,7 @@ Place BoxModel::PlaceOfUnit(std::size_t unit, Place* previous) const {
     before = at;
     at.byte += vc.bytes;
     at.unit += UnitsOf(vc.ch);
+    NoteMark(at);
   }
   if (previous != nullptr) *previous = before;
   return at;
@@ -338,6 +365,7 @@ Place BoxModel::PlaceOfByte(std::size_t byte) const {
       if (run > 0) {
         at.byte += run;
         at.unit += run;
+        NoteMark(at);
         continue;
       }
     }
@@ -345,6 +373,7 @@ Place BoxModel::PlaceOfByte(std::size_t byte) const {
     if (at.byte + vc.bytes > byte) break;
     at.byte += vc.bytes;
     at.unit += UnitsOf(vc.ch);
+    NoteMark(at);
   }
   return at;
 }
@@ -369,6 +398,7 @@ void BoxModel::TakeWholeText(std::u16string_view shown, std::size_t caret_unit) 
   last_line_known_ = false;
   tail_known_ = false;
   anchor_ = {};
+  marks_.clear();
   const ControlText fresh = ControlTextOf(bytes_);
   if (std::u16string_view(fresh.data(), fresh.size()) == shown) {
     // The control shows the bytes as they read.
@@ -463,6 +493,8 @@ Repair BoxModel::ReplaceCharacters(Place start, Place stop, Place before, std::u
   // would together: no piece of the control's text starts or ends inside a
   // line break or a surrogate pair.
   const Text inserted = cp936::ViewToBytes(inserted_units);
+  const std::size_t bytes_before = bytes_.size();
+  const std::size_t units_before = control_units_;
   bytes_.replace(start.byte, stop.byte - start.byte, inserted);
   control_units_ = control_units_ - (stop.unit - start.unit) + inserted_units.size();
   last_line_known_ = false;
@@ -507,6 +539,21 @@ Repair BoxModel::ReplaceCharacters(Place start, Place stop, Place before, std::u
   repair.to = start.unit + inserted_units.size() + old_units_after;
   repair.caret = window.unit + caret_offset;
   control_units_ = control_units_ - (repair.to - repair.from) + repair.text.size();
+
+  // Marks up to the window hold; those from where the bytes read as before
+  // on hold too, shifted by the change; those between are dropped.
+  const auto byte_shift = static_cast<std::ptrdiff_t>(bytes_.size()) - static_cast<std::ptrdiff_t>(bytes_before);
+  const auto unit_shift = static_cast<std::ptrdiff_t>(control_units_) - static_cast<std::ptrdiff_t>(units_before);
+  const auto old_meeting = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(old_end) - byte_shift);
+  const auto first_gone = std::upper_bound(marks_.begin(), marks_.end(), window.byte,
+                                           [](std::size_t b, const Place& place) { return b < place.byte; });
+  const auto first_kept = std::lower_bound(first_gone, marks_.end(), old_meeting,
+                                           [](const Place& place, std::size_t b) { return place.byte < b; });
+  for (auto mark = first_kept; mark != marks_.end(); ++mark) {
+    mark->byte = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(mark->byte) + byte_shift);
+    mark->unit = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(mark->unit) + unit_shift);
+  }
+  marks_.erase(first_gone, first_kept);
   return repair;
 }
 

@@ -31,6 +31,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "conversion/text.h"
 
@@ -67,6 +68,9 @@ struct Measures {
   std::size_t line_break_units;
   // The most bytes a box holds: positions are 32-bit.
   std::size_t max_text_bytes = 0x7FFFFFFE;
+  // How far apart the model notes places it has mapped (see marks_); a test
+  // makes it short to see them in short texts.
+  std::size_t mark_bytes = 64 * 1024;
 };
 
 // A place that is a character boundary both in the bytes and in the
@@ -238,6 +242,13 @@ class BoxModel {
   // A place near the last change, so that mapping a position near it does
   // not walk the whole text.  Always a character boundary of the bytes.
   Place anchor_;
+  // Places about every Measures::mark_bytes bytes, in order, noted by the
+  // walks that pass them, so that mapping a position anywhere walks at most
+  // that far from one.  A change drops those it may have moved, and shifts
+  // those after it once the bytes read as before.
+  mutable std::vector<Place> marks_;
+  void NoteMark(Place at) const;
+  void DropMarksFrom(std::size_t byte);
   // The start of the last character the control shows, which an append may
   // join with.
   Place tail_;

@@ -808,17 +808,23 @@ void BoxView::dropEvent(QDropEvent* event) {
     viewport()->update();
     return;
   }
-  {
-  const WithoutLayout quiet(cursor_);
   if (from_here && event->dropAction() == Qt::MoveAction) {
+    // Moved within the box: out of its place first, then in at the drop, as
+    // two steps of the undo history, so that the box checks the room for
+    // the text it takes on the text as it is then.
     const int length = cursor_.selectionEnd() - cursor_.selectionStart();
     if (position > cursor_.selectionEnd()) position -= length;
-    cursor_.removeSelectedText();
+    {
+      const WithoutLayout quiet(cursor_);
+      cursor_.removeSelectedText();
+    }
     event->setDropAction(Qt::CopyAction);  // the source must not remove it again
   }
-  cursor_.setPosition(position);
-  insertFromMimeData(event->mimeData());
+  {
+    const WithoutLayout quiet(cursor_);
+    cursor_.setPosition(position);
   }
+  insertFromMimeData(event->mimeData());
   CaretMoved();
   ensureCursorVisible();
   event->accept();

@@ -1,7 +1,7 @@
 // The edit box's model (platform/box/box_model.h) under any mix of what the
 // program and the user do to a box, on a control in memory: no window
 // system.  The input picks the control's line break (one unit, as in a
-// QPlainTextEdit, or two, as in an EDIT control), how the control reports the
+// Qt text document, or two, as in an EDIT control), how the control reports the
 // user's changes (as positions, or only as its new text), the longest line it
 // shows, and then the steps; nothing is random besides it.
 //
@@ -162,7 +162,11 @@ struct Run {
   std::string bytes;
 
   Run(const std::string& in, std::size_t units, bool whole, std::size_t max_line)
-      : input(in), model(&control, box::Measures{units}), line_break_units(units), whole_text(whole) {
+      : input(in),
+        // Marks every few bytes, so that short texts use them.
+        model(&control, box::Measures{units, 0x7FFFFFFE, /*mark_bytes=*/3}),
+        line_break_units(units),
+        whole_text(whole) {
     control.max_line = max_line;
   }
 

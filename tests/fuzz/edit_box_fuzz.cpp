@@ -226,7 +226,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (provider.ConsumeBool()) modifiers |= Qt::ShiftModifier;
         // Ctrl only where it makes a caret key of its own (words, the text's
         // ends); a key the box does not take leaves the program's selection.
-        const bool ctrl_moves = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Home || key == Qt::Key_End;
+        const bool ctrl_moves =
+            key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Home || key == Qt::Key_End;
         if (provider.ConsumeBool() && ctrl_moves) modifiers |= Qt::ControlModifier;
         QApplication::processEvents();
         QTest::keyClick(g_box, key, modifiers);

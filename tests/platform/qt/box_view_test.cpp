@@ -192,7 +192,8 @@ TEST_F(BoxViewTest, TheCaretCrossesABreakOnTheRightByte) {
   EXPECT_EQ(box_.Caret(), byte(second.start + 2));
   // Shift+click back on the first line selects across the break, in bytes.
   const QRect on_first = box_.CharacterRect(first.start + 1);
-  QTest::mouseClick(box_.viewport(), Qt::LeftButton, Qt::ShiftModifier, QPoint(on_first.left() + 1, on_first.center().y()));
+  QTest::mouseClick(box_.viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                    QPoint(on_first.left() + 1, on_first.center().y()));
   EXPECT_EQ(box_.SelectionAnchor(), byte(second.start + 2));
   EXPECT_EQ(box_.Caret(), byte(first.start + 1));
 }

@@ -9,15 +9,17 @@
 // appends a million pieces lays the text out once; the document's
 // contentsChange reports what the user did, as it happens.
 //
-// A box holds lines of up to kMaxLineBytes bytes (192 MiB, the listing of
-// 64 MiB of text) and a text of up to kMaxTextBytes, since positions are
-// 32-bit.  The view measures a line from its start, at about a nanosecond a
-// character, which keeps the first jump to the end of the longest line
-// within a frame or two.  Asked by the program to hold more, SetText changes
-// nothing and says so, so that a command can warn and keep both boxes;
-// ReplaceSelection, which the program only uses to append after a command
-// has checked the room, reports the size of the text it was asked to hold as
-// an allocation that cannot be had (ReportAllocationFailure,
+// A box holds lines of up to kMaxLineBytes bytes (192 MiB, the listing of 64
+// MiB of text, which bench/huge_inputs shows in 1.5 GB with every key under
+// 25 ms) and a text of up to kMaxTextBytes, since positions are 32-bit.  The
+// view measures a line from its paragraph's start, and after an edit that
+// shifts every later break (a run without spaces) it measures again as far
+// as it shows, so the cost of some keys grows with the longest line, which
+// is why it has a limit at all.  Asked by the program to hold more, SetText
+// changes nothing and says so, so that a command can warn and keep both
+// boxes; ReplaceSelection, which the program only uses to append after a
+// command has checked the room, reports the size of the text it was asked to
+// hold as an allocation that cannot be had (ReportAllocationFailure,
 // conversion/heap.h), which ends in the failure report.  A paste or drop
 // that would pass the limit is refused, as an edit control takes no input
 // beyond its limit.

@@ -848,22 +848,15 @@ QMimeData* BoxView::createMimeDataFromSelection() const {
   return data;
 }
 
-void BoxView::undo() {
-  if (read_only_) return;
-  {
-    const WithoutLayout quiet(cursor_);
-    document_->undo(&cursor_);
-  }
-  wanted_x_ = -1;
-  CaretMoved();
-  ensureCursorVisible();
-}
+void BoxView::undo() { StepHistory(/*back=*/true); }
 
-void BoxView::redo() {
+void BoxView::redo() { StepHistory(/*back=*/false); }
+
+void BoxView::StepHistory(bool back) {
   if (read_only_) return;
   {
     const WithoutLayout quiet(cursor_);
-    document_->redo(&cursor_);
+    back ? document_->undo(&cursor_) : document_->redo(&cursor_);
   }
   wanted_x_ = -1;
   CaretMoved();

@@ -131,6 +131,8 @@ class BoxView : public QAbstractScrollArea {
   int VerticalMove(int position, int lines);
   void ScrollLines(int lines);
   void RemoveNextCharacter();
+  // Undo (`back`) or redo one step of the user's edits.
+  void StepHistory(bool back);
   void SelectWordAt(int position);
   void CopyToSelectionClipboard();
   QMenu* CreateContextMenu();

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/qt/edit_box.h"
+#include "platform/qt/edit_box_fixture.h"
 #include "platform/qt/qt_support.h"
 #include "platform/qt/view_text.h"
 
@@ -37,30 +37,10 @@ const std::string kListing = Repeat("D6 D0 ", 150);
 // 中文 300 times: no space, so the view breaks between any two characters.
 const std::string kChinese = Repeat("\xD6\xD0\xCE\xC4", 150);
 
-class BoxViewTest : public ::testing::Test {
+class BoxViewTest : public EditBoxTest {
  protected:
-  void SetUp() override {
-    box_.resize(376, 128);
-    box_.show();
-    QApplication::setActiveWindow(&box_);
-    box_.setFocus();
-    ProcessEvents();
-  }
-
   void Show(const std::string& bytes) {
     box_.SetText(bytes);
-    ProcessEvents();
-  }
-
-  std::string Bytes() {
-    ProcessEvents();
-    return Str(box_.GetText());
-  }
-
-  void MoveCaretTo(int position) {
-    QTextCursor cursor = box_.textCursor();
-    cursor.setPosition(position);
-    box_.setTextCursor(cursor);
     ProcessEvents();
   }
 
@@ -101,8 +81,6 @@ class BoxViewTest : public ::testing::Test {
     }
     EXPECT_EQ(expected_start, all.size() + 1);
   }
-
-  EditBox box_;
 };
 
 TEST_F(BoxViewTest, LinesFillTheWidthWithoutPassingIt) {

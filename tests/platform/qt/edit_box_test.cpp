@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "conversion/heap.h"
-#include "platform/qt/view_text.h"
+#include "platform/qt/edit_box_fixture.h"
 #include "platform/qt/qt_support.h"
+#include "platform/qt/view_text.h"
 
 namespace quorbel::qt {
 namespace {
@@ -21,34 +22,6 @@ using namespace Qt::StringLiterals;
 using quorbel::testing::Commit;
 using quorbel::testing::ProcessEvents;
 using quorbel::testing::Str;
-
-class EditBoxTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    box_.resize(376, 128);
-    box_.show();
-    QApplication::setActiveWindow(&box_);
-    box_.setFocus();
-    ProcessEvents();
-  }
-
-  // The bytes, after checking that the view shows exactly them.
-  std::string Bytes() {
-    ProcessEvents();
-    EXPECT_TRUE(box_.ViewIsCurrent());
-    const std::string bytes = Str(box_.GetText());
-    EXPECT_EQ(box_.toPlainText(), ViewOf(bytes)) << "the view shows other bytes";
-    return bytes;
-  }
-
-  void MoveCaretTo(int view_pos) {
-    QTextCursor cursor = box_.textCursor();
-    cursor.setPosition(view_pos);
-    box_.setTextCursor(cursor);
-  }
-
-  EditBox box_;
-};
 
 TEST_F(EditBoxTest, TypedLinesReadAsCrLf) {
   QTest::keyClicks(&box_, "a");

@@ -17,7 +17,7 @@
 // The control shows the lossless view of conversion/cp936.h: every byte
 // string set into a box reads back byte for byte.  A CR LF is a line break,
 // which takes Measures::line_break_units units of the control's text: one
-// ('\n') in a QPlainTextEdit, two ("\r\n") in an EDIT control; every other
+// ('\n') in a Qt text document, two ("\r\n") in an EDIT control; every other
 // character of the view takes one unit.  What the user does to the control
 // becomes bytes as it happens (UserReplaced, UserChangedText): Enter gives
 // CR LF, a character outside the code page "?", which the control then shows

@@ -242,14 +242,7 @@ void BoxLines::OnContentsChange(int position, int removed, int added) {
   block_count_ = blocks;
   if (block != last || !same_paragraphs) {
     // Paragraphs were split or joined: measure the touched ones anew.
-    int touched = 0;
-    for (QTextBlock b = block; b.isValid() && b.position() <= position + added; b = b.next()) {
-      if (++touched > 64) {
-        ForgetAll();
-        return;
-      }
-      if (auto* data = static_cast<Lines*>(b.userData())) data->Reset(generation_);
-    }
+    Forget(position, position + added);
     return;
   }
   if (lines == nullptr || lines->generation != generation_) return;
@@ -267,6 +260,19 @@ void BoxLines::OnContentsChange(int position, int removed, int added) {
                                offset + removed);
   tail = starts.erase(starts.begin() + static_cast<std::ptrdiff_t>(lines->valid), tail);
   for (; tail != starts.end(); ++tail) *tail += delta;
+}
+
+void BoxLines::Forget(int from, int to) {
+  chunk_block_ = -1;
+  block_count_ = document_->blockCount();
+  int touched = 0;
+  for (QTextBlock b = document_->findBlock(from); b.isValid() && b.position() <= to; b = b.next()) {
+    if (++touched > 64) {
+      ForgetAll();
+      return;
+    }
+    if (auto* data = static_cast<Lines*>(b.userData())) data->Reset(generation_);
+  }
 }
 
 void BoxLines::LayOutAll() {

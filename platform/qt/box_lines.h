@@ -70,6 +70,8 @@ class BoxLines {
 
   // The document changed as contentsChange tells: keeps what still holds.
   void OnContentsChange(int position, int removed, int added);
+  // Measures the paragraphs that hold document positions [from, to) anew.
+  void Forget(int from, int to);
   // Measures every paragraph to its end now, so that a jump to the end of a
   // long text does not measure it then.
   void LayOutAll();

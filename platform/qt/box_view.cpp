@@ -17,6 +17,8 @@
 #include <QStyleHints>
 #include <QTextBlock>
 #include <algorithm>
+#include <functional>
+#include <utility>
 #include <cmath>
 
 #include "platform/qt/box_accessible.h"
@@ -26,10 +28,14 @@ namespace quorbel::qt {
 namespace {
 
 // The document's layout: none.  The view measures and draws its lines
-// itself (BoxLines), and nothing may lay out a long paragraph behind it.
+// itself (BoxLines), and nothing may lay out a long paragraph behind it.  It
+// passes on what the document tells a layout of its changes: unlike
+// contentsChange, that includes a change made while contentsChange is being
+// told (the box's repair of the user's edit).
 class NoLayout : public QAbstractTextDocumentLayout {
  public:
-  using QAbstractTextDocumentLayout::QAbstractTextDocumentLayout;
+  NoLayout(QTextDocument* document, std::function<void(int, int, int)> changed)
+      : QAbstractTextDocumentLayout(document), changed_(std::move(changed)) {}
   void draw(QPainter*, const PaintContext&) override {}
   int hitTest(const QPointF&, Qt::HitTestAccuracy) const override { return -1; }
   int pageCount() const override { return 1; }
@@ -38,7 +44,10 @@ class NoLayout : public QAbstractTextDocumentLayout {
   QRectF blockBoundingRect(const QTextBlock&) const override { return {}; }
 
  protected:
-  void documentChanged(int, int, int) override {}
+  void documentChanged(int from, int removed, int added) override { changed_(from, removed, added); }
+
+ private:
+  std::function<void(int, int, int)> changed_;
 };
 
 // A word for Ctrl+arrows and double clicks is looked for this far at most,
@@ -61,7 +70,8 @@ BoxView::BoxView(QWidget* parent)
     : QAbstractScrollArea(parent), document_(new QTextDocument(this)), lines_(document_), cursor_(document_) {
   static const bool accessible = (QAccessible::installFactory(BoxAccessibleFactory), true);
   (void)accessible;
-  document_->setDocumentLayout(new NoLayout(document_));
+  document_->setDocumentLayout(
+      new NoLayout(document_, [this](int from, int removed, int added) { OnLayoutChange(from, removed, added); }));
   document_->setUndoRedoEnabled(true);
   setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
   setAttribute(Qt::WA_InputMethodEnabled);
@@ -145,6 +155,7 @@ void BoxView::scrollContentsBy(int, int) {
 
 void BoxView::OnContentsChange(int position, int removed, int added) {
   ++changes_;
+  told_ = {position, removed, added};
   lines_.OnContentsChange(position, removed, added);
   if (QAccessible::isActive()) {
     QAccessibleEvent event(this, QAccessible::TextUpdated);
@@ -156,6 +167,24 @@ void BoxView::OnContentsChange(int position, int removed, int added) {
     SetTop(top_);  // the range has changed
   }
   emit textChanged();
+}
+
+void BoxView::OnLayoutChange(int position, int removed, int added) {
+  const Change change{position, removed, added};
+  if (position >= 0 && told_ == change) {
+    told_.reset();  // contentsChange has told it
+    last_change_ = change;
+    return;
+  }
+  told_.reset();
+  // A change contentsChange did not tell: one made while it was being told,
+  // here merged with that one; Qt then calls again with -1.  The lines of
+  // the paragraphs it reaches are measured anew.
+  if (position >= 0) last_change_ = change;
+  if (!last_change_) return;
+  ++changes_;
+  lines_.Forget(last_change_->position, last_change_->position + last_change_->added);
+  SetTop(std::min(top_, document_->characterCount() - 1));
 }
 
 QRect BoxView::CharacterRect(int position) {

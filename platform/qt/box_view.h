@@ -21,6 +21,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <cstdint>
+#include <optional>
 
 #include "platform/qt/box_lines.h"
 
@@ -105,6 +106,7 @@ class BoxView : public QAbstractScrollArea {
 
  private:
   void OnContentsChange(int position, int removed, int added);
+  void OnLayoutChange(int position, int removed, int added);
   void Relayout();
   qreal LineHeight() const;
   qreal Margin() const;
@@ -159,6 +161,14 @@ class BoxView : public QAbstractScrollArea {
   std::uint64_t changes_ = 0;
   std::uint64_t typed_changes_ = ~std::uint64_t{0};
   int typed_end_ = -1;
+  // The last change contentsChange told, until the layout hears of it too,
+  // and the last change the layout heard of.
+  struct Change {
+    int position, removed, added;
+    bool operator==(const Change&) const = default;
+  };
+  std::optional<Change> told_;
+  std::optional<Change> last_change_;
 };
 
 }  // namespace quorbel::qt

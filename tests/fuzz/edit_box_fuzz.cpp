@@ -119,7 +119,12 @@ void CheckLines(const std::string& input) {
     std::size_t shown = text.size();
     while (shown > 1 && (text[shown - 1] == u' ' || text[shown - 1] == u'\t')) --shown;
     if (shown > 1 && lines.XOf(text, shown) > lines.Width()) {
-      Fail("a line of the view passes the box's width", "  input: " + HexDump(input));
+      std::string units;
+      for (const char16_t unit : text) units += std::to_string(static_cast<unsigned>(unit)) + " ";
+      Fail("a line of the view passes the box's width",
+           "  line [" + std::to_string(line.start) + ", " + std::to_string(line.end) + "), width " +
+               std::to_string(lines.XOf(text, shown)) + " of " + std::to_string(lines.Width()) + "\n  units: " +
+               units + "\n  input: " + HexDump(input));
     }
     const bool paragraph_ends = line.end == all.size() || all[line.end] == u'\n';
     expected = paragraph_ends ? line.end + 1 : line.end;
@@ -153,6 +158,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string input(reinterpret_cast<const char*>(data), size);
   FuzzedDataProvider provider(data, size);
+  // Each input starts from the same width, so that a failing one fails again
+  // alone.
+  g_box->resize(376, 128);
 
   std::string bytes = Cut(provider.ConsumeRandomLengthString(48));
   g_box->SetText(provider.ConsumeBool() ? bytes : bytes + '\0' + "after the zero");

@@ -204,6 +204,19 @@ TEST_F(BoxViewTest, TypingNextToABreak) {
   }
 }
 
+// Stand-ins typed in a row (each the byte F7) join into characters of two
+// bytes, which the box shows in their place while it is still taking the
+// user's change; the lines after them are measured as they now read.
+TEST_F(BoxViewTest, CharactersJoinedByTypingAreMeasuredAsShown) {
+  box_.resize(24, 128);  // about two characters a line
+  const std::string before = "??\xD6;;'\xE2*D\xD0" "a";
+  Show(before);
+  MoveCaretTo(5);  // after "??", the stand-in of D6 and ";;"
+  Commit(&box_, QString(4, QChar(0xF7F7)));
+  EXPECT_EQ(Bytes(), "??\xD6;;\xF7\xF7\xF7\xF7'\xE2*D\xD0" "a");
+  ExpectLinesFitTheWidth();
+}
+
 TEST_F(BoxViewTest, APasteThatMakesALineCrossManyBreaks) {
   Show("ab\r\ncd");
   MoveCaretTo(1);

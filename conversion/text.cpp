@@ -1,7 +1,9 @@
 #include "conversion/text.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace quorbel {
@@ -91,10 +93,20 @@ double ReadDecimal(TextView s) {
   normalized.append("e").append(std::to_string(exponent));
 
   double value = 0.0;
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
   const auto [end, error] =
       std::from_chars(normalized.data(), normalized.data() + normalized.size(), value);
   (void)end;
-  if (error == std::errc::result_out_of_range) {
+  const bool out_of_range = error == std::errc::result_out_of_range;
+#else
+  // A standard library without a floating-point from_chars (the browser's):
+  // its C library's strtod reads '.' whatever the locale, as it has only
+  // the "C" one.
+  errno = 0;
+  value = std::strtod(normalized.c_str(), nullptr);
+  const bool out_of_range = errno == ERANGE;
+#endif
+  if (out_of_range) {
     // Tell overflow from underflow by where the first significant digit
     // stands relative to the decimal point.
     long long magnitude = exponent;

@@ -1,0 +1,423 @@
+// The window in the page: what the browser platform (platform_web.cpp,
+// edit_box.cpp) asks of the DOM.  This file runs inside each instance of the
+// program, so that a program started again has a window and a queue of its
+// own.
+//
+// Provides:
+//   - the window as a panel with its title bar, at the description's places,
+//     the frames, the boxes as <textarea>s and the buttons;
+//   - the queue of what the user did, which the program's message loop
+//     waits on: clicks, closing the window, and every change to a box's text
+//     (the change found as the stretch between the runs of text before and
+//     after it that stayed the same);
+//   - the keyboard rule, asked before a key reaches a control;
+//   - message boxes as <dialog>s, modal or not;
+//   - the page's state after the program ended.
+// Texts arrive and leave as UTF-16 in the program's memory.
+
+var QuorbelDom = class {
+  constructor(screen) {
+    this.screen = screen;  // the element the window is placed in
+    this.units = new Map();  // unit -> element
+    this.shown = new Map();  // box unit -> the text the program knows it shows
+    this.queue = [];
+    this.wake = null;  // resolves the loop's wait when something arrives
+    this.current = null;  // the event the program is handling
+    this.composing = new Set();  // boxes in the middle of an input method's text
+    this.window = null;
+    this.client = null;
+    this.idleWaiters = [];
+    // The page's tests and benchmark find the running program's window here.
+    screen.quorbelDom = this;
+  }
+
+  // Resolves once the program has handled everything the user did and waits
+  // for more: what the tests and the benchmark wait on.
+  idle() {
+    if (this.wake && this.queue.length === 0) return Promise.resolve();
+    return new Promise((resolve) => this.idleWaiters.push(resolve));
+  }
+
+  // Texts between the program and the page.
+
+  static text(pointer, units) {
+    const start = pointer >> 1;
+    return QuorbelDom.decoder.decode(HEAPU16.subarray(start, start + units));
+  }
+
+  static write(text, pointer) {
+    const start = pointer >> 1;
+    for (let i = 0; i < text.length; ++i) HEAPU16[start + i] = text.charCodeAt(i);
+  }
+
+  // The window and its controls.
+
+  createWindow(title, left, top, width, height) {
+    const window = document.createElement('div');
+    window.className = 'quorbel-window';
+    window.setAttribute('role', 'application');
+    window.setAttribute('aria-label', title);
+    const bar = document.createElement('div');
+    bar.className = 'quorbel-title';
+    const icon = document.createElement('span');
+    icon.className = 'quorbel-icon';
+    icon.setAttribute('aria-hidden', 'true');
+    const caption = document.createElement('span');
+    caption.className = 'quorbel-caption';
+    caption.textContent = title;
+    const close = document.createElement('button');
+    close.className = 'quorbel-close';
+    close.type = 'button';
+    close.tabIndex = -1;
+    close.title = '关闭';
+    close.setAttribute('aria-label', '关闭');
+    close.textContent = '\u00D7';
+    close.addEventListener('click', () => this.post({type: 'close'}));
+    bar.append(icon, caption, close);
+    const client = document.createElement('div');
+    client.className = 'quorbel-client';
+    window.append(bar, client);
+    window.style.left = Math.max(0, left) + 'px';
+    window.style.top = Math.max(0, top) + 'px';
+    window.style.width = width + 'px';
+    window.style.height = height + 'px';
+    window.hidden = true;
+    // The keyboard rule comes first, before the control the key is meant for.
+    window.addEventListener('keydown', (event) => this.keyDown(event), true);
+    document.title = title;
+    this.screen.replaceChildren(window);
+    this.window = window;
+    this.client = client;
+    this.units.set(0, window);
+  }
+
+  createControl(unit, kind, caption, left, top, width, height, tabStop, readOnly) {
+    let element;
+    if (kind === 'box') {
+      element = document.createElement('textarea');
+      element.spellcheck = false;
+      element.wrap = 'soft';
+      element.readOnly = readOnly;
+      element.value = caption;
+      this.shown.set(unit, caption);
+      element.addEventListener('input', (event) => this.boxInput(unit, event));
+      element.addEventListener('compositionstart', () => this.composing.add(unit));
+      element.addEventListener('compositionend', () => {
+        this.composing.delete(unit);
+        this.boxInput(unit, null);
+      });
+    } else if (kind === 'frame') {
+      element = document.createElement('div');
+      element.setAttribute('role', 'group');
+      const legend = document.createElement('span');
+      legend.className = 'quorbel-legend';
+      legend.textContent = caption;
+      element.append(legend);
+      element.setAttribute('aria-label', caption);
+    } else {
+      element = document.createElement('button');
+      element.type = 'button';
+      element.textContent = caption;
+      element.addEventListener('click', () => this.post({type: 'click', unit}));
+    }
+    element.className = 'quorbel-' + kind;
+    element.dataset.unit = unit;
+    element.tabIndex = tabStop ? 0 : -1;
+    element.style.left = left + 'px';
+    element.style.top = top + 'px';
+    element.style.width = width + 'px';
+    element.style.height = height + 'px';
+    element.hidden = true;
+    this.client.append(element);
+    this.units.set(unit, element);
+  }
+
+  setParent(unit, parent) {
+    const element = this.units.get(unit);
+    const into = parent === 0 ? this.client : this.units.get(parent);
+    into.append(element);
+    // A box is named by its frame, as a screen reader says the frame's caption.
+    if (element.tagName === 'TEXTAREA' && into.getAttribute('aria-label')) {
+      element.setAttribute('aria-label', into.getAttribute('aria-label'));
+    }
+  }
+
+  // Stacks the control below `above` (or on top): later siblings are drawn
+  // over earlier ones.
+  place(unit, above) {
+    const element = this.units.get(unit);
+    const other = this.units.get(above);
+    if (above === 0 || !other || other.parentNode !== element.parentNode) {
+      element.parentNode.append(element);
+    } else {
+      element.parentNode.insertBefore(element, other);
+    }
+  }
+
+  showControl(unit, visible) { this.units.get(unit).hidden = !visible; }
+
+  showWindow(first) {
+    this.window.hidden = false;
+    this.focus(first);
+  }
+
+  focus(unit) {
+    const element = this.units.get(unit);
+    if (element) element.focus({preventScroll: true});
+  }
+
+  focusedUnit() {
+    const element = document.activeElement;
+    return element && element.dataset && element.dataset.unit !== undefined ? Number(element.dataset.unit)
+                                                                            : 0;
+  }
+
+  skin(r, g, b, on) {
+    const style = this.window.style;
+    if (on) {
+      const main = `rgb(${r}, ${g}, ${b})`;
+      const dark = `rgb(${Math.round(r / 1.35)}, ${Math.round(g / 1.35)}, ${Math.round(b / 1.35)})`;
+      style.setProperty('--skin-main', main);
+      style.setProperty('--skin-dark', dark);
+      this.window.classList.add('quorbel-skin');
+      document.body.style.setProperty('--skin-main', main);
+      document.body.style.setProperty('--skin-dark', dark);
+    } else {
+      this.window.classList.remove('quorbel-skin');
+    }
+  }
+
+  // The queue the message loop waits on.
+
+  post(event) {
+    this.queue.push(event);
+    if (this.wake) {
+      const wake = this.wake;
+      this.wake = null;
+      wake();
+    }
+  }
+
+  // The next event: its type (1 click, 2 close, 3 a box's text changed)
+  // times 256 plus its unit; 0 when none waits and `wait` is false.
+  async next(wait) {
+    while (this.queue.length === 0) {
+      if (!wait) return 0;
+      const waiting = new Promise((resolve) => { this.wake = resolve; });
+      for (const resolve of this.idleWaiters.splice(0)) resolve();
+      await waiting;
+    }
+    const event = this.current = this.queue.shift();
+    const type = {click: 1, close: 2, input: 3}[event.type];
+    return type * 256 + (event.unit || 0);
+  }
+
+  keyDown(event) {
+    if (event.isComposing || event.keyCode === 229) return;  // the input method's own keys
+    const key = {Tab: 0, Enter: 1, Escape: 2}[event.key];
+    const code = key === undefined ? 3 : key;
+    if (code === 3) return;  // the rule takes only these three
+    const taken = Module._quorbel_key_down(this.focusedUnit(), code, event.shiftKey, event.ctrlKey,
+                                           event.altKey || event.metaKey);
+    if (taken) {
+      event.preventDefault();
+      event.stopPropagation();
+    }
+  }
+
+  // Boxes.
+
+  // The user changed a box's text: the change is the stretch between the
+  // longest runs before and after it that the program's text and the new
+  // one share.  The composition an input method is still making waits for
+  // its end.
+  boxInput(unit, event) {
+    if (this.composing.has(unit) || (event && event.isComposing)) return;
+    const element = this.units.get(unit);
+    const before = this.shown.get(unit);
+    const after = element.value;
+    if (before === after) return;
+    const from = QuorbelDom.commonPrefix(before, after);
+    const tail = QuorbelDom.commonSuffix(before, after, Math.min(before.length, after.length) - from);
+    this.shown.set(unit, after);
+    this.post({
+      type: 'input',
+      unit,
+      from,
+      removed: before.length - from - tail,
+      text: after.slice(from, after.length - tail),
+      units: after.length,
+      caret: element.selectionEnd,
+    });
+  }
+
+  // The length of the run both strings start with, found a block at a time.
+  static commonPrefix(a, b) {
+    const limit = Math.min(a.length, b.length);
+    let n = 0;
+    for (let block = 4096; block >= 1; block >>= 4) {
+      while (n + block <= limit && a.slice(n, n + block) === b.slice(n, n + block)) n += block;
+    }
+    while (n < limit && a.charCodeAt(n) === b.charCodeAt(n)) ++n;
+    return n;
+  }
+
+  // The length of the run both strings end with, at most `limit`.
+  static commonSuffix(a, b, limit) {
+    let n = 0;
+    for (let block = 4096; block >= 1; block >>= 4) {
+      while (n + block <= limit && a.slice(a.length - n - block, a.length - n) ===
+                                       b.slice(b.length - n - block, b.length - n)) {
+        n += block;
+      }
+    }
+    while (n < limit && a.charCodeAt(a.length - 1 - n) === b.charCodeAt(b.length - 1 - n)) ++n;
+    return n;
+  }
+
+  box(unit) { return this.units.get(unit); }
+
+  setBoxText(unit, text) {
+    const element = this.box(unit);
+    element.value = text;
+    this.shown.set(unit, text);
+    element.setSelectionRange(0, 0);
+  }
+
+  changeBoxText(unit, from, to, text) {
+    const element = this.box(unit);
+    element.setRangeText(text, from, to, 'end');
+    this.shown.set(unit, element.value);
+  }
+
+  repairBox(unit, from, to, text, caret) {
+    const element = this.box(unit);
+    if (element.value.slice(from, to) === text) return;
+    element.setRangeText(text, from, to);
+    element.setSelectionRange(caret, caret);
+    this.shown.set(unit, element.value);
+  }
+
+  selectInBox(unit, anchor, caret) {
+    this.box(unit).setSelectionRange(Math.min(anchor, caret), Math.max(anchor, caret),
+                                     caret < anchor ? 'backward' : 'forward');
+  }
+
+  boxSelection(unit) {
+    const element = this.box(unit);
+    const start = element.selectionStart, end = element.selectionEnd;
+    const backward = element.selectionDirection === 'backward';
+    return {anchor: backward ? end : start, caret: backward ? start : end};
+  }
+
+  // Scrolls the caret into view: the box's lines are measured by the
+  // browser alone, so the place is found in a copy of the box cut at the
+  // caret.
+  scrollToCaret(unit) {
+    const element = this.box(unit);
+    const caret = element.selectionEnd;
+    if (caret >= element.value.length) {
+      element.scrollTop = element.scrollHeight;
+      return;
+    }
+    if (caret === 0) {
+      element.scrollTop = 0;
+      return;
+    }
+    const copy = element.cloneNode(false);
+    copy.style.cssText += ';position:absolute;visibility:hidden;height:0;min-height:0';
+    copy.value = element.value.slice(0, caret);
+    element.parentNode.append(copy);
+    const y = copy.scrollHeight;
+    copy.remove();
+    const lineHeight = parseFloat(getComputedStyle(element).lineHeight) || 16;
+    if (y > element.scrollTop + element.clientHeight || y - lineHeight < element.scrollTop) {
+      element.scrollTop = Math.max(0, y - element.clientHeight / 2);
+    }
+  }
+
+  // Message boxes.
+
+  // Shows a message box with `buttons` ({label, id}) and gives the id of the
+  // one that closed it.
+  async messageBox(text, caption, icon, buttons, modal) {
+    const dialog = document.createElement('dialog');
+    dialog.className = 'quorbel-message';
+    dialog.setAttribute('role', icon === 'error' || icon === 'warning' ? 'alertdialog' : 'dialog');
+    const id = 'quorbel-message-' + (++QuorbelDom.messages);
+    const title = document.createElement('div');
+    title.className = 'quorbel-title';
+    title.id = id + '-caption';
+    title.textContent = caption;
+    const body = document.createElement('div');
+    body.className = 'quorbel-message-body';
+    const mark = document.createElement('span');
+    mark.className = 'quorbel-message-icon ' + icon;
+    mark.setAttribute('aria-hidden', 'true');
+    mark.textContent = {error: '\u00D7', question: '?', warning: '!', information: 'i', none: ''}[icon];
+    if (icon === 'none') mark.hidden = true;
+    const message = document.createElement('div');
+    message.className = 'quorbel-message-text';
+    message.id = id + '-text';
+    message.textContent = text;
+    body.append(mark, message);
+    const row = document.createElement('div');
+    row.className = 'quorbel-message-buttons';
+    dialog.append(title, body, row);
+    dialog.setAttribute('aria-labelledby', title.id);
+    dialog.setAttribute('aria-describedby', message.id);
+    if (this.window && this.window.classList.contains('quorbel-skin')) dialog.classList.add('quorbel-skin');
+
+    const closed = new Promise((resolve) => {
+      for (const choice of buttons) {
+        const button = document.createElement('button');
+        button.type = 'button';
+        button.textContent = choice.label;
+        button.addEventListener('click', () => resolve(choice.id));
+        row.append(button);
+      }
+      // Esc closes the box as its Cancel button does; a box with OK alone
+      // gives OK.
+      dialog.addEventListener('cancel', (event) => {
+        event.preventDefault();
+        const cancel = buttons.find((choice) => choice.id === 2);
+        resolve(cancel ? 2 : buttons.length === 1 ? buttons[0].id : 0);
+      });
+    });
+    document.body.append(dialog);
+    if (modal) dialog.showModal(); else dialog.show();
+    row.firstChild.focus();
+    const result = await closed;
+    dialog.close();
+    dialog.remove();
+    return result;
+  }
+
+  // The end of the program: the window gives way to a notice with the exit
+  // code and a button that starts the program again.
+  ended(code) {
+    this.queue = [];
+    this.wake = null;
+    for (const resolve of this.idleWaiters.splice(0)) resolve();
+    for (const dialog of document.querySelectorAll('dialog.quorbel-message')) dialog.remove();
+    const notice = document.createElement('div');
+    notice.className = 'quorbel-ended';
+    notice.setAttribute('role', 'status');
+    const line = document.createElement('p');
+    line.textContent = `Quorbel 已退出（退出代码 ${code}）。 Quorbel has ended (exit code ${code}).`;
+    const again = document.createElement('button');
+    again.type = 'button';
+    again.className = 'quorbel-again';
+    again.textContent = '重新启动 Start again';
+    again.addEventListener('click', () => Module.startAgain());
+    notice.append(line, again);
+    this.screen.replaceChildren(notice);
+    notice.dataset.exitCode = code;
+    again.focus();
+    if (Module.onEnded) Module.onEnded(code);
+  }
+};
+QuorbelDom.decoder = new TextDecoder('utf-16le');
+QuorbelDom.messages = 0;
+
+Module['dom'] = new QuorbelDom(Module['screen']);

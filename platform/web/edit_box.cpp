@@ -1,0 +1,54 @@
+#include "platform/web/edit_box.h"
+
+#include <array>
+#include <memory>
+#include <optional>
+
+namespace quorbel::web {
+namespace {
+
+// The two boxes of the window, by unit; a program has one window.
+std::array<std::unique_ptr<EditBox>, kUnitCount> g_boxes;
+
+}  // namespace
+
+EditBox::EditBox(Unit unit) : unit_(unit), model_(this, box::Measures{.line_break_units = 1}) {}
+
+void EditBox::Sync() {
+  if (!model_.IsCurrent()) model_.Flush();
+}
+
+void EditBox::TakeInput(const BoxInput& input) {
+  // The textarea was current when the user changed it: the program brings it
+  // up to date before it waits for the user.
+  std::optional<box::Repair> repair =
+      model_.UserReplaced(input.from, input.removed, input.inserted, input.units_now);
+  if (!repair) {
+    model_.TakeWholeText(DomBoxText(unit_), input.caret);
+    Sync();
+    return;
+  }
+  // A character outside the code page, or one that reads otherwise beside
+  // its neighbours: the textarea shows what the bytes read as.
+  DomRepairBox(unit_, repair->from, repair->to, repair->text, repair->caret);
+  model_.SelectionMayHaveMoved();
+}
+
+EditBox* FindEditBox(Unit unit) {
+  const auto i = static_cast<std::size_t>(unit);
+  return i < g_boxes.size() ? g_boxes[i].get() : nullptr;
+}
+
+EditBox& MakeEditBox(Unit unit) {
+  auto& slot = g_boxes.at(static_cast<std::size_t>(unit));
+  slot = std::make_unique<EditBox>(unit);
+  return *slot;
+}
+
+void SyncEditBoxes() {
+  for (auto& box : g_boxes) {
+    if (box) box->Sync();
+  }
+}
+
+}  // namespace quorbel::web

@@ -27,6 +27,7 @@ var QuorbelDom = class {
     this.window = null;
     this.client = null;
     this.idleWaiters = [];
+    this.scrolls = new Set();  // boxes to scroll to their caret at the next frame
     // The page's tests and benchmark find the running program's window here.
     screen.quorbelDom = this;
   }
@@ -159,6 +160,7 @@ var QuorbelDom = class {
   showWindow(first) {
     this.window.hidden = false;
     this.focus(first);
+    performance.mark('quorbel-window-shown');  // for the benchmark
   }
 
   focus(unit) {
@@ -310,30 +312,34 @@ var QuorbelDom = class {
     return {anchor: backward ? end : start, caret: backward ? start : end};
   }
 
-  // Scrolls the caret into view: the box's lines are measured by the
-  // browser alone, so the place is found in a copy of the box cut at the
-  // caret.
+  // Scrolls the caret into view, when the page next draws: the box's lines
+  // are laid out by the browser alone, and asking for them now would lay
+  // out a long text twice, once here and once to draw it.
   scrollToCaret(unit) {
     const element = this.box(unit);
-    const caret = element.selectionEnd;
-    if (caret >= element.value.length) {
-      element.scrollTop = element.scrollHeight;
-      return;
-    }
-    if (caret === 0) {
-      element.scrollTop = 0;
-      return;
-    }
-    const copy = element.cloneNode(false);
-    copy.style.cssText += ';position:absolute;visibility:hidden;height:0;min-height:0';
-    copy.value = element.value.slice(0, caret);
-    element.parentNode.append(copy);
-    const y = copy.scrollHeight;
-    copy.remove();
-    const lineHeight = parseFloat(getComputedStyle(element).lineHeight) || 16;
-    if (y > element.scrollTop + element.clientHeight || y - lineHeight < element.scrollTop) {
-      element.scrollTop = Math.max(0, y - element.clientHeight / 2);
-    }
+    if (this.scrolls.has(element)) return;
+    this.scrolls.add(element);
+    requestAnimationFrame(() => {
+      this.scrolls.delete(element);
+      const caret = element.selectionEnd;
+      if (caret >= element.value.length) {
+        element.scrollTop = element.scrollHeight;
+      } else if (caret === 0) {
+        element.scrollTop = 0;
+      } else {
+        // The place is found in a copy of the box cut at the caret.
+        const copy = element.cloneNode(false);
+        copy.style.cssText += ';position:absolute;visibility:hidden;height:0;min-height:0';
+        copy.value = element.value.slice(0, caret);
+        element.parentNode.append(copy);
+        const y = copy.scrollHeight;
+        copy.remove();
+        const lineHeight = parseFloat(getComputedStyle(element).lineHeight) || 16;
+        if (y > element.scrollTop + element.clientHeight || y - lineHeight < element.scrollTop) {
+          element.scrollTop = Math.max(0, y - element.clientHeight / 2);
+        }
+      }
+    });
   }
 
   // Message boxes.

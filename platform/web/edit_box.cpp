@@ -9,8 +9,15 @@ namespace {
 
 // The two boxes of the window, by unit; a program has one window.
 std::array<std::unique_ptr<EditBox>, kUnitCount> g_boxes;
+std::size_t g_max_line_bytes = kMaxLineBytes;
 
 }  // namespace
+
+void LowerMaxLineBytes(std::size_t bytes) {
+  if (bytes != 0 && bytes < kMaxLineBytes) g_max_line_bytes = bytes;
+}
+
+std::size_t MaxLineBytes() { return g_max_line_bytes; }
 
 EditBox::EditBox(Unit unit) : unit_(unit), model_(this, box::Measures{.line_break_units = 1}) {}
 

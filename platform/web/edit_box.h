@@ -26,6 +26,11 @@
 namespace quorbel::web {
 
 inline constexpr std::size_t kMaxLineBytes = 64 * 1024 * 1024;
+// Makes every box take lines of at most `bytes` when that is less than
+// kMaxLineBytes (0 changes nothing): the page's address may ask for it.
+void LowerMaxLineBytes(std::size_t bytes);
+// The longest line a box takes now.
+std::size_t MaxLineBytes();
 
 class EditBox : private box::BoxControl {
  public:
@@ -41,7 +46,7 @@ class EditBox : private box::BoxControl {
   void TakeInput(const BoxInput& input);
 
  private:
-  std::size_t MaxLineBytes() const override { return kMaxLineBytes; }
+  std::size_t MaxLineBytes() const override { return web::MaxLineBytes(); }
   std::pair<std::size_t, std::size_t> SelectionUnits() override { return DomBoxSelection(unit_); }
   void ScheduleFlush() override {}
   void ShowText(std::u16string_view text) override { DomSetBoxText(unit_, text); }

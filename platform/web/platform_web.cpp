@@ -143,7 +143,7 @@ bool EditSetText(Unit box, TextView text) {
   return edit == nullptr || edit->Model().SetText(text);
 }
 
-std::size_t EditMaxLineBytes(Unit) { return web::kMaxLineBytes; }
+std::size_t EditMaxLineBytes(Unit) { return web::MaxLineBytes(); }
 
 void EditSetSelection(Unit box, std::int32_t start, std::int32_t end) {
   if (web::EditBox* edit = web::FindEditBox(box)) edit->Model().SetSelection(start, end);

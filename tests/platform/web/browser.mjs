@@ -16,7 +16,9 @@ export async function LaunchBrowser() {
     // Root has no user namespace sandbox to run in; a test page is trusted.
     args: ['--no-sandbox', '--no-first-run', '--no-default-browser-check', '--disable-gpu',
            '--disable-background-networking', '--disable-component-update', '--disable-sync',
-           '--window-size=800,600', '--lang=zh-CN'],
+           '--window-size=800,600', '--lang=zh-CN',
+           // Nothing the tests open reaches the network, even the home page's tab.
+           '--host-resolver-rules=MAP * ~NOTFOUND'],
     defaultViewport: {width: 800, height: 600},
   });
 }

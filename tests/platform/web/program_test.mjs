@@ -1,0 +1,396 @@
+// The program in a real browser, as a user drives it: Debian's chromium,
+// headless, with quorbel.html opened from disk.
+// Usage: node --test program_test.mjs  (QUORBEL_HTML names the page;
+// QUORBEL_SCREENSHOT, if set, where to keep a picture of the window)
+import assert from 'node:assert/strict';
+import {readFileSync} from 'node:fs';
+import {after, before, describe, test} from 'node:test';
+
+import {Idle, LaunchBrowser, OpenProgram, Unit, WaitForWindow, kUnits} from './browser.mjs';
+
+const kHtml = process.env.QUORBEL_HTML;
+if (!kHtml) throw new Error('QUORBEL_HTML names the page to test');
+const kHomePage = 'https://quorbel.example.org/';
+// A test that hangs (say, on a message box that never closes) fails after
+// this long instead.
+const kLimit = {timeout: 120_000};
+
+// Code page 936 bytes as the text a box shows: a line break for CR LF.
+const gbk = new TextDecoder('gbk');
+const Shown = (bytes) => gbk.decode(Buffer.from(bytes, 'latin1')).replaceAll('\r\n', '\n');
+
+// The worked examples, read from the table every platform's tests share.
+function WorkedExamples() {
+  const header = readFileSync(new URL('../../conversion/worked_examples.h', import.meta.url), 'utf8');
+  const literal = (s) => s.replace(/\\x([0-9A-Fa-f]{2})|\\([rnt"\\])/g, (_, hex, escape) =>
+    hex ? String.fromCharCode(parseInt(hex, 16)) : {r: '\r', n: '\n', t: '\t', '"': '"', '\\': '\\'}[escape]);
+  const rows = (table) => {
+    const body = header.slice(header.indexOf(table));
+    const list = body.slice(0, body.indexOf('};'));
+    return [...list.matchAll(/\{"([^"]*)", "((?:[^"\\]|\\.)*)", "((?:[^"\\]|\\.)*)"\}/g)]
+        .map((m) => [m[1], literal(m[2]), literal(m[3])]);
+  };
+  return {convert: rows('kConvertExamples[]'), reverse: rows('kReverseExamples[]')};
+}
+
+let browser;
+const pages = [];  // every page the tests opened, for the requests they made
+
+async function Open(hash = '') {
+  const page = await OpenProgram(browser, kHtml, hash);
+  pages.push(page);
+  return page;
+}
+
+const Value = (page, unit) => page.$eval(Unit(unit), (box) => box.value);
+
+// Types into the box as a user does, through the keyboard; a character
+// the keyboard does not have arrives as an input method's text.
+async function TypeInto(page, unit, text) {
+  await page.focus(Unit(unit));
+  const cdp = await page.createCDPSession();
+  for (const piece of text.split(/(\n)/)) {
+    if (piece === '\n') await page.keyboard.press('Enter');
+    else if (/^[\x20-\x7E]*$/.test(piece)) await page.keyboard.type(piece);
+    else await cdp.send('Input.insertText', {text: piece});
+  }
+  await cdp.detach();
+  await Idle(page);
+}
+
+async function Click(page, unit) {
+  await page.click(Unit(unit));
+  await Idle(page);
+}
+
+// The open message box: caption, text, icon, modality and button.
+async function MessageBox(page) {
+  await page.waitForSelector('dialog[open]');
+  return page.$eval('dialog[open]', (dialog) => ({
+    caption: dialog.querySelector('.quorbel-title').textContent,
+    text: dialog.querySelector('.quorbel-message-text').textContent,
+    icon: dialog.querySelector('.quorbel-message-icon').className.split(' ')[1],
+    modal: dialog.matches(':modal'),
+    buttons: [...dialog.querySelectorAll('button')].map((button) => button.textContent),
+    focused: document.activeElement === dialog.querySelector('button'),
+  }));
+}
+
+// Clicks where the element is on screen, whatever is over it there: what
+// a user's click on a window behind a modal box does.
+async function ClickWhere(page, selector) {
+  const box = await (await page.$(selector)).boundingBox();
+  await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+}
+
+async function Ended(page) {
+  await page.waitForSelector('.quorbel-ended');
+  return Number(await page.$eval('.quorbel-ended', (notice) => notice.dataset.exitCode));
+}
+
+before(async () => { browser = await LaunchBrowser(); });
+after(async () => { await browser?.close(); });
+
+describe('the worked examples, as a user does them', kLimit, () => {
+  const examples = WorkedExamples();
+  let page;
+  before(async () => { page = await Open(); });
+
+  test('the table was read', () => {
+    assert.ok(examples.convert.length >= 6 && examples.reverse.length >= 14);
+  });
+
+  for (const [name, text, listing] of examples.convert) {
+    test(`转换: ${name}`, async () => {
+      await page.$eval(Unit(kUnits.textBox), (box) => box.select());
+      await page.keyboard.press('Delete');
+      await TypeInto(page, kUnits.textBox, Shown(text));
+      await Click(page, kUnits.convert);
+      assert.equal(await Value(page, kUnits.hexBox), listing);
+    });
+  }
+
+  for (const [name, listing, text] of examples.reverse) {
+    test(`反转: ${name}`, async () => {
+      await page.$eval(Unit(kUnits.hexBox), (box) => box.select());
+      await page.keyboard.press('Delete');
+      await TypeInto(page, kUnits.hexBox, Shown(listing));
+      await Click(page, kUnits.reverse);
+      assert.equal(await Value(page, kUnits.textBox), Shown(text));
+    });
+  }
+});
+
+describe('warnings', kLimit, () => {
+  // Lines of at most 8 bytes: the listing of three bytes is 9.
+  const cases = [
+    {name: '转换 of an empty text box', text: '', click: kUnits.convert, warning: 'Text内容不能为空'},
+    {name: '反转 of an empty Hex box', hex: '', click: kUnits.reverse, warning: 'Hex内容不能为空'},
+    {name: '转换 of a listing longer than a line', text: 'abc', hex: 'kept', click: kUnits.convert,
+     warning: 'Hex内容过长'},
+    {name: '反转 of a text longer than a line', text: 'kept', hex: '41 42 43 44 45 46 47 48 49 ',
+     click: kUnits.reverse, warning: 'Text内容过长'},
+  ];
+  for (const c of cases) {
+    test(c.name, async () => {
+      const page = await Open('#max-line-bytes=8');
+      if (c.text) await TypeInto(page, kUnits.textBox, c.text);
+      if (c.hex) await TypeInto(page, kUnits.hexBox, c.hex);
+      await page.click(Unit(c.click));
+      assert.deepEqual(await MessageBox(page), {caption: '信息：', text: c.warning, icon: 'warning',
+                                                modal: true, buttons: ['确定'], focused: true});
+      // While it is open the window takes no clicks.
+      await ClickWhere(page, Unit(kUnits.exit));
+      await ClickWhere(page, Unit(kUnits.convert));
+      assert.equal(await page.$$eval('dialog[open]', (open) => open.length), 1);
+      assert.equal(await page.$('.quorbel-ended'), null);
+      await page.click('dialog[open] button');
+      await Idle(page);
+      assert.equal(await page.$('dialog'), null);
+      assert.equal(await page.$('.quorbel-ended'), null, 'a click on 退出 went through');
+      // Both boxes kept what they had.
+      assert.equal(await Value(page, kUnits.textBox), c.text ?? '');
+      assert.equal(await Value(page, kUnits.hexBox), c.hex ?? '');
+      await page.close();
+    });
+  }
+});
+
+describe('the keyboard', kLimit, () => {
+  test('Tab and Shift+Tab cycle the six controls, starting in the text box', async () => {
+    const page = await Open();
+    const Focused = () => page.evaluate(() => Number(document.activeElement.dataset.unit));
+    const cycle = [kUnits.textBox, kUnits.hexBox, kUnits.convert, kUnits.reverse, kUnits.homePage,
+                   kUnits.exit];
+    const forward = [await Focused()];
+    for (let i = 0; i < 6; ++i) {
+      await page.keyboard.press('Tab');
+      forward.push(await Focused());
+    }
+    assert.deepEqual(forward, [...cycle, cycle[0]]);
+    const backward = [];
+    for (let i = 0; i < 6; ++i) {
+      await page.keyboard.down('Shift');
+      await page.keyboard.press('Tab');
+      await page.keyboard.up('Shift');
+      backward.push(await Focused());
+    }
+    assert.deepEqual(backward, [...cycle].reverse());
+    await page.close();
+  });
+
+  test('Enter in a box is CR LF; Space presses the focused button', async () => {
+    const page = await Open();
+    await TypeInto(page, kUnits.textBox, 'a\nb');
+    await page.focus(Unit(kUnits.convert));
+    await page.keyboard.press('Space');
+    await Idle(page);
+    assert.equal(await Value(page, kUnits.hexBox), '61 0D 0A 62 ');
+    await page.close();
+  });
+
+  test('Enter on a button does not press it', async () => {
+    const page = await Open();
+    await TypeInto(page, kUnits.textBox, 'a');
+    await page.focus(Unit(kUnits.convert));
+    await page.keyboard.press('Enter');
+    await Idle(page);
+    assert.equal(await Value(page, kUnits.hexBox), '');
+    await page.close();
+  });
+
+  test("Enter presses a message box's OK, and the window takes keys again", async () => {
+    const page = await Open();
+    await page.click(Unit(kUnits.convert));
+    assert.equal((await MessageBox(page)).text, 'Text内容不能为空');
+    await page.keyboard.press('Enter');
+    await Idle(page);
+    assert.equal(await page.$('dialog'), null);
+    await page.focus(Unit(kUnits.textBox));
+    await page.keyboard.press('Tab');
+    assert.equal(await page.evaluate(() => Number(document.activeElement.dataset.unit)), kUnits.hexBox);
+    await page.close();
+  });
+
+  test('Esc closes the window: the program ends with 0', async () => {
+    const page = await Open();
+    await page.focus(Unit(kUnits.hexBox));
+    await page.keyboard.press('Escape');
+    assert.equal(await Ended(page), 0);
+    await page.close();
+  });
+});
+
+describe("the user's input becomes bytes", kLimit, () => {
+  test('every one- and two-byte string set into a box reads back the same, after a user edit',
+       async () => {
+    const page = await Open();
+    const failures = await page.evaluate(async () => {
+      const dom = document.getElementById('screen').quorbelDom;
+      const text = document.querySelector('[data-unit="7"]');
+      const hex = document.querySelector('[data-unit="5"]');
+      const reverse = document.querySelector('[data-unit="3"]');
+      const convert = document.querySelector('[data-unit="4"]');
+      const Edit = (box, value) => {
+        box.value = value;
+        box.dispatchEvent(new InputEvent('input', {inputType: 'insertText'}));
+      };
+      const Hex = (b) => b.toString(16).toUpperCase().padStart(2, '0') + ' ';
+      const wrong = [];
+      const strings = [];
+      for (let a = 1; a < 256; ++a) strings.push(Hex(a));
+      for (let a = 1; a < 256; ++a) for (let b = 1; b < 256; ++b) strings.push(Hex(a) + Hex(b));
+      for (const listing of strings) {
+        Edit(hex, listing);
+        reverse.click();
+        await dom.idle();
+        // The user types "x" at the end: the bytes before it must stay.
+        Edit(text, text.value + 'x');
+        convert.click();
+        await dom.idle();
+        if (hex.value !== listing + '78 ') wrong.push(`${listing}-> ${hex.value}`);
+        if (wrong.length > 10) break;
+      }
+      return wrong;
+    });
+    assert.deepEqual(failures, []);
+    await page.close();
+  });
+
+  test('Chinese typed through an input method lands as its two bytes', async () => {
+    const page = await Open();
+    await page.focus(Unit(kUnits.textBox));
+    const cdp = await page.createCDPSession();
+    await cdp.send('Input.imeSetComposition', {text: 'zhong', selectionStart: 5, selectionEnd: 5});
+    await cdp.send('Input.imeSetComposition', {text: 'zhongwen', selectionStart: 8, selectionEnd: 8});
+    await cdp.send('Input.insertText', {text: '中文'});
+    await Idle(page);
+    await Click(page, kUnits.convert);
+    assert.equal(await Value(page, kUnits.hexBox), 'D6 D0 CE C4 ');
+    await page.close();
+  });
+
+  test('a character outside the code page becomes "?"', async () => {
+    const page = await Open();
+    await TypeInto(page, kUnits.textBox, 'a한😀b');
+    assert.equal(await Value(page, kUnits.textBox), 'a??b');
+    await Click(page, kUnits.convert);
+    assert.equal(await Value(page, kUnits.hexBox), '61 3F 3F 62 ');
+    await page.close();
+  });
+
+  test('cut, paste and undo become bytes', async () => {
+    const page = await Open();
+    await TypeInto(page, kUnits.textBox, '中ab');
+    // Select "ab", cut it, paste it twice at the end, undo one paste.
+    await page.keyboard.down('Shift');
+    await page.keyboard.press('ArrowLeft');
+    await page.keyboard.press('ArrowLeft');
+    await page.keyboard.up('Shift');
+    await page.keyboard.press('KeyX', {commands: ['Cut']});
+    await page.keyboard.press('KeyV', {commands: ['Paste']});
+    await page.keyboard.press('KeyV', {commands: ['Paste']});
+    await Idle(page);
+    await Click(page, kUnits.convert);
+    assert.equal(await Value(page, kUnits.hexBox), 'D6 D0 61 62 61 62 ');
+    await page.focus(Unit(kUnits.textBox));
+    await page.keyboard.press('KeyZ', {commands: ['Undo']});
+    await Idle(page);
+    await Click(page, kUnits.convert);
+    assert.equal(await Value(page, kUnits.hexBox), 'D6 D0 61 62 ');
+    await page.close();
+  });
+});
+
+describe('ending and starting again', kLimit, () => {
+  test('退出 ends with 0, and the program starts again', async () => {
+    const page = await Open();
+    await page.click(Unit(kUnits.exit));
+    assert.equal(await Ended(page), 0);
+    await page.click('.quorbel-again');
+    await WaitForWindow(page);
+    await TypeInto(page, kUnits.textBox, 'a');
+    await Click(page, kUnits.convert);
+    assert.equal(await Value(page, kUnits.hexBox), '61 ');
+    await page.close();
+  });
+
+  test('memory that cannot be had is the failure report, which ends with -1', async () => {
+    const page = await Open('#memory-limit=12000000');
+    await page.focus(Unit(kUnits.textBox));
+    const cdp = await page.createCDPSession();
+    await cdp.send('Input.insertText', {text: 'a'.repeat(1 << 20)});
+    await Idle(page);
+    await page.click(Unit(kUnits.convert));
+    const report = await MessageBox(page);
+    assert.match(report.text, /^运行时出错!\n\n错误信息：分配 \d+ 字节内存失败!\n$/);
+    assert.deepEqual({...report, text: ''}, {caption: '错误', text: '', icon: 'error', modal: false,
+                                             buttons: ['确定'], focused: true});
+    // Events are blocked while it is open: 退出 does nothing.
+    await page.click(Unit(kUnits.exit));
+    await new Promise((resolve) => setTimeout(resolve, 100));
+    assert.equal(await page.$('.quorbel-ended'), null);
+    await page.click('dialog[open] button');
+    assert.equal(await Ended(page), -1);
+    await page.click('.quorbel-again');
+    await WaitForWindow(page);
+    assert.equal(await Value(page, kUnits.textBox), '');
+    await page.close();
+  });
+});
+
+describe('the window', kLimit, () => {
+  test('title, frames, captions and the skin, with a picture kept', async () => {
+    const page = await Open();
+    assert.equal(await page.title(), 'Quorbel V1.0 - Falnor');
+    const seen = await page.evaluate(() => ({
+      title: document.querySelector('.quorbel-caption').textContent,
+      frames: [...document.querySelectorAll('.quorbel-legend')].map((l) => l.textContent),
+      boxes: [...document.querySelectorAll('textarea')].map((b) => b.getAttribute('aria-label')),
+      buttons: [...document.querySelectorAll('.quorbel-button')].map((b) => b.textContent),
+      border: getComputedStyle(document.querySelector('.quorbel-button')).borderTopColor,
+      size: [document.querySelector('.quorbel-window').offsetWidth,
+             document.querySelector('.quorbel-window').offsetHeight],
+    }));
+    assert.deepEqual(seen, {
+      title: 'Quorbel V1.0 - Falnor',
+      // In the page's order, which is the order of the tab cycle, for a
+      // screen reader's reading.
+      frames: ['TEXT', 'Hex'],
+      boxes: ['TEXT', 'Hex'],
+      buttons: ['转换', '反转', '官网', '退出'],
+      border: 'rgb(123, 158, 189)',  // the skin's first scheme
+      size: [400, 365],
+    });
+    if (process.env.QUORBEL_SCREENSHOT) {
+      await TypeInto(page, kUnits.textBox, 'Quorbel 中文');
+      await Click(page, kUnits.convert);
+      await page.screenshot({path: process.env.QUORBEL_SCREENSHOT});
+    }
+    await page.close();
+  });
+
+  test('官网 opens the home page in a new tab', async () => {
+    const page = await Open();
+    const opened = new Promise((resolve) => browser.once('targetcreated', resolve));
+    await page.click(Unit(kUnits.homePage));
+    const target = await opened;
+    assert.equal(target.url(), kHomePage);
+    const cdp = await browser.target().createCDPSession();
+    const {targetInfos} = await cdp.send('Target.getTargets');
+    const tab = targetInfos.find((info) => info.url === kHomePage);
+    assert.equal(tab.canAccessOpener, false, 'the new tab can reach back into the program');
+    await (await target.page())?.close();
+    await Idle(page);
+    assert.equal(await page.$('.quorbel-ended'), null);
+    await page.close();
+  });
+});
+
+test('no page made a request to any address', () => {
+  assert.ok(pages.length > 10);
+  // data: addresses (the page's own icon) are not requests to anywhere.
+  const requests = pages.flatMap((page) => page.requests).filter((url) => !url.startsWith('data:'));
+  assert.deepEqual(requests, []);
+  assert.deepEqual(pages.flatMap((page) => page.errors), []);
+});

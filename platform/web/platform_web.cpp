@@ -254,8 +254,10 @@ void PostQuit(std::int32_t code) {
 void FocusControl(Unit control) { web::DomFocus(control); }
 
 void ClickButton(Unit button) {
-  // The click follows as the user's would: through the queue.
-  web::DomPostClick(button);
+  // The click follows as the user's would: through the queue.  Anything but
+  // a button ignores it, as BM_CLICK does.
+  const UnitDescription* d = MainWindowDescription().Find(button);
+  if (d != nullptr && d->kind == Kind::Button) web::DomPostClick(button);
 }
 
 void CloseMainWindow() { web::DomPostClose(); }

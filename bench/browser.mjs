@@ -14,7 +14,7 @@ import {Idle, LaunchBrowser, OpenProgram} from '../tests/platform/web/browser.mj
 
 const html = process.argv[2];
 if (!html) throw new Error('usage: node bench/browser.mjs quorbel.html');
-const kRuns = 5;
+const kRuns = 9;
 const kBytes = 1 << 20;
 
 const Median = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)];
@@ -41,15 +41,20 @@ async function TimeInPage(page, act) {
   }, act);
 }
 
-// In the page: a textarea like the program's, given `value`, until painted.
-async function FloorInPage(page, value) {
-  return page.evaluate(async (value) => {
+// In the page: a copy of the program's box `unit` (same place, size and
+// style, empty), given `value`, until painted; or, without a unit, a plain
+// textarea of the box's size.
+async function FloorInPage(page, value, unit = 0) {
+  return page.evaluate(async (value, unit) => {
     const Painted = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
-    const floor = document.createElement('textarea');
-    floor.className = 'quorbel-box';
-    floor.spellcheck = false;  // as the program's boxes
-    floor.style.cssText = 'position:fixed;left:0;top:0;width:376px;height:128px';
-    document.body.append(floor);
+    const box = unit ? document.querySelector(`[data-unit="${unit}"]`) : null;
+    const floor = box ? box.cloneNode(false) : document.createElement('textarea');
+    floor.removeAttribute('data-unit');
+    floor.value = '';
+    if (box) box.after(floor);
+    else document.body.append(floor);
+    floor.spellcheck = false;
+    if (!box) floor.style.cssText = 'width:376px;height:128px';
     await Painted();
     const start = performance.now();
     floor.value = value;
@@ -57,7 +62,7 @@ async function FloorInPage(page, value) {
     const time = performance.now() - start;
     floor.remove();
     return time;
-  }, value);
+  }, value, unit);
 }
 
 async function SetText(page, text) { await SetBoxes(page, text, null); }
@@ -94,18 +99,23 @@ const text = SampleText();
 console.log(`page size: ${(statSync(html).size / 1024).toFixed(1)} KB (${statSync(html).size} bytes)`);
 
 // Opening: a fresh browser each time, so that nothing is cached.
-const shown = [], painted = [];
+const shown = [], painted = [], steps = [];
 for (let i = 0; i < kRuns; ++i) {
   const browser = await LaunchBrowser();
   const page = await OpenProgram(browser, html);
   const marks = await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(() =>
     resolve({shown: performance.getEntriesByName('quorbel-window-shown')[0].startTime,
+             page: performance.getEntriesByName('quorbel-page-script')[0].startTime,
+             program: performance.getEntriesByName('quorbel-program-script')[0].startTime,
              painted: performance.now()}), 0))));
   shown.push(marks.shown);
   painted.push(marks.painted);
+  steps.push(marks);
   await browser.close();
 }
 console.log(`open to window shown: ${Ms(Median(shown))} (painted by ${Ms(Median(painted))}), median of ${kRuns}`);
+console.log(`  of which: page's first script at ${Ms(Median(steps.map((m) => m.page)))}, ` +
+            `program's script run by ${Ms(Median(steps.map((m) => m.program)))}`);
 
 {
   const browser = await LaunchBrowser();
@@ -118,16 +128,16 @@ console.log(`open to window shown: ${Ms(Median(shown))} (painted by ${Ms(Median(
   // other run, so that neither profits from what the other left.
   for (let i = 0; i < kRuns; ++i) {
     const floorFirst = i % 2 === 0;
-    if (floorFirst) rows.convertFloor.push(await FloorInPage(page, listing));
+    if (floorFirst) rows.convertFloor.push(await FloorInPage(page, listing, 5));
     await SetBoxes(page, text, '');
     rows.convert.push(await TimeInPage(page, '[data-unit="4"]'));
-    if (!floorFirst) rows.convertFloor.push(await FloorInPage(page, listing));
-    if (floorFirst) rows.reverseFloor.push(await FloorInPage(page, text));
+    if (!floorFirst) rows.convertFloor.push(await FloorInPage(page, listing, 5));
+    if (floorFirst) rows.reverseFloor.push(await FloorInPage(page, text, 7));
     await SetBoxes(page, '', listing);
     rows.reverse.push(await TimeInPage(page, '[data-unit="3"]'));
     const result = await page.$eval('[data-unit="7"]', (box) => box.value);
     if (result !== text) throw new Error('反转 did not give the text back');
-    if (!floorFirst) rows.reverseFloor.push(await FloorInPage(page, text));
+    if (!floorFirst) rows.reverseFloor.push(await FloorInPage(page, text, 7));
   }
   const ratio = (a, b) => (Median(a) / Median(b)).toFixed(2);
   console.log(`转换 of 1 MiB: ${Ms(Median(rows.convert))}, floor ${Ms(Median(rows.convertFloor))}, ` +

@@ -71,7 +71,7 @@ class BoxAccessible : public QAccessibleWidget,
   int cursorPosition() const override { return View()->textCursor().position(); }
   void setCursorPosition(int position) override { setSelection(0, position, position); }
   QString text(int start, int end) const override {
-    return DocumentText(View()->document(), Clamp(start), Clamp(end)).replace(QChar::ParagraphSeparator, u'\n');
+    return BoxText(View()->document(), Clamp(start), Clamp(end));
   }
   int characterCount() const override { return View()->document()->characterCount() - 1; }
   QRect characterRect(int offset) const override {

@@ -59,11 +59,6 @@ constexpr int kSurroundingReach = 256;
 
 bool IsWordCharacter(QChar ch) { return ch.isLetterOrNumber() || ch == u'_'; }
 
-QString PlainText(QString text) {
-  text.replace(QChar::ParagraphSeparator, u'\n');
-  return text;
-}
-
 }  // namespace
 
 BoxView::BoxView(QWidget* parent)
@@ -630,7 +625,7 @@ QVariant BoxView::inputMethodQuery(Qt::InputMethodQuery query) const {
     case Qt::ImSurroundingText:
       return around(from, to);
     case Qt::ImCurrentSelection:
-      return PlainText(cursor_.selectedText());
+      return WithLineFeeds(cursor_.selectedText());
     case Qt::ImAbsolutePosition:
       return position;
     case Qt::ImTextBeforeCursor:
@@ -873,7 +868,7 @@ void BoxView::insertFromMimeData(const QMimeData* source) {
 
 QMimeData* BoxView::createMimeDataFromSelection() const {
   auto* data = new QMimeData;
-  data->setText(PlainText(cursor_.selectedText()));
+  data->setText(WithLineFeeds(cursor_.selectedText()));
   return data;
 }
 

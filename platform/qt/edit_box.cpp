@@ -15,11 +15,6 @@ namespace {
 
 std::size_t g_max_line_bytes = kMaxLineBytes;
 
-// The view text between two positions, with line breaks as '\n'.
-QString ViewText(QTextDocument* document, int from, int to) {
-  return DocumentText(document, from, to).replace(QChar::ParagraphSeparator, u'\n');
-}
-
 // The units of the model as a QString, without a copy; the model's text
 // outlives the call that takes it.
 QString Units(std::u16string_view text) {
@@ -180,7 +175,7 @@ void EditBox::OnContentsChange(int pos, int removed, int added) {
   added = std::clamp(added, 0, std::max(0, new_units - pos));
   std::optional<box::Repair> repair;
   if (pos >= 0) {
-    const QString inserted = ViewText(document(), pos, pos + added);
+    const QString inserted = BoxText(document(), pos, pos + added);
     repair = model_.UserReplaced(static_cast<std::size_t>(pos), static_cast<std::size_t>(removed),
                                  UnitsOf(inserted), static_cast<std::size_t>(new_units));
   }
@@ -195,7 +190,7 @@ void EditBox::OnContentsChange(int pos, int removed, int added) {
   const auto from = static_cast<int>(repair->from);
   const auto to = static_cast<int>(repair->to);
   const std::u16string_view fresh(repair->text.data(), repair->text.size());
-  if (UnitsOf(ViewText(document(), from, to)) == fresh) return;
+  if (UnitsOf(BoxText(document(), from, to)) == fresh) return;
   applying_ = true;
   QTextCursor cursor(document());
   QTextCursor caret = textCursor();

@@ -43,4 +43,16 @@ inline QString DocumentText(QTextDocument* document, int from, int to) {
   return cursor.selectedText();
 }
 
+// Qt's selected text, with '\n' where it has U+2029 between paragraphs: the
+// text of a box as its clipboard, its bytes and a screen reader see it.
+inline QString WithLineFeeds(QString text) {
+  text.replace(QChar::ParagraphSeparator, u'\n');
+  return text;
+}
+
+// The document's text in [from, to), paragraphs ending in '\n'.
+inline QString BoxText(QTextDocument* document, int from, int to) {
+  return WithLineFeeds(DocumentText(document, from, to));
+}
+
 }  // namespace quorbel::qt

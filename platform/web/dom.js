@@ -174,19 +174,13 @@ var QuorbelDom = class {
                                                                             : 0;
   }
 
+  // The skin's colours reach the window and the message boxes, which are
+  // not inside it, from the page's body.
   skin(r, g, b, on) {
-    const style = this.window.style;
-    if (on) {
-      const main = `rgb(${r}, ${g}, ${b})`;
-      const dark = `rgb(${Math.round(r / 1.35)}, ${Math.round(g / 1.35)}, ${Math.round(b / 1.35)})`;
-      style.setProperty('--skin-main', main);
-      style.setProperty('--skin-dark', dark);
-      this.window.classList.add('quorbel-skin');
-      document.body.style.setProperty('--skin-main', main);
-      document.body.style.setProperty('--skin-dark', dark);
-    } else {
-      this.window.classList.remove('quorbel-skin');
-    }
+    const body = document.body.style;
+    body.setProperty('--skin-main', `rgb(${r}, ${g}, ${b})`);
+    body.setProperty('--skin-dark', `rgb(${Math.round(r / 1.35)}, ${Math.round(g / 1.35)}, ${Math.round(b / 1.35)})`);
+    this.window.classList.toggle('quorbel-skin', on);
   }
 
   // The queue the message loop waits on.
@@ -217,9 +211,8 @@ var QuorbelDom = class {
   keyDown(event) {
     if (event.isComposing || event.keyCode === 229) return;  // the input method's own keys
     const key = {Tab: 0, Enter: 1, Escape: 2}[event.key];
-    const code = key === undefined ? 3 : key;
-    if (code === 3) return;  // the rule takes only these three
-    const taken = Module._quorbel_key_down(this.focusedUnit(), code, event.shiftKey, event.ctrlKey,
+    if (key === undefined) return;  // the rule takes only these three
+    const taken = Module._quorbel_key_down(this.focusedUnit(), key, event.shiftKey, event.ctrlKey,
                                            event.altKey || event.metaKey);
     if (taken) {
       event.preventDefault();

@@ -212,6 +212,17 @@ describe('the keyboard', kLimit, () => {
     await page.close();
   });
 
+  test('Esc closes a message box, and only it', async () => {
+    const page = await Open();
+    await page.click(Unit(kUnits.reverse));
+    assert.equal((await MessageBox(page)).text, 'Hex内容不能为空');
+    await page.keyboard.press('Escape');
+    await Idle(page);
+    assert.equal(await page.$('dialog'), null);
+    assert.equal(await page.$('.quorbel-ended'), null);
+    await page.close();
+  });
+
   test('Esc closes the window: the program ends with 0', async () => {
     const page = await Open();
     await page.focus(Unit(kUnits.hexBox));

@@ -44,6 +44,18 @@ inline constexpr std::uint32_t kMbIconMask = 0xF0;
 inline constexpr std::uint32_t kMbSystemModal = 0x1000;
 inline constexpr std::uint32_t kMbTaskModal = 0x2000;
 
+// The ids of the buttons that close a message box, with their Win32 values
+// (IDOK, ...): what ShowMessageBox gives.
+inline constexpr std::int32_t kIdOk = 1;
+inline constexpr std::int32_t kIdCancel = 2;
+inline constexpr std::int32_t kIdAbort = 3;
+inline constexpr std::int32_t kIdRetry = 4;
+inline constexpr std::int32_t kIdIgnore = 5;
+inline constexpr std::int32_t kIdYes = 6;
+inline constexpr std::int32_t kIdNo = 7;
+inline constexpr std::int32_t kIdTryAgain = 10;
+inline constexpr std::int32_t kIdContinue = 11;
+
 // Edit controls.  Positions and lengths count bytes of the box's text.
 
 // The length of the box's text (GetWindowTextLengthA); O(1).

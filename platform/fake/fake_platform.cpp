@@ -14,7 +14,6 @@ namespace fake {
 namespace {
 
 constexpr std::size_t kDefaultMaxLineBytes = 48 * 1024 * 1024;
-constexpr std::int32_t kIdOk = 1;
 
 struct World {
   int screen_width = 1024;
@@ -167,7 +166,7 @@ std::int32_t ShowMessageBox(TextView text, TextView caption, std::uint32_t style
   const bool task_modal = (style & kMbTaskModal) != 0;
   w.open_boxes.push_back(index);
   if (task_modal) ++w.modal_boxes_open;
-  const std::int32_t answer = w.answer ? w.answer(w.message_boxes[index]) : fake::kIdOk;
+  const std::int32_t answer = w.answer ? w.answer(w.message_boxes[index]) : platform::kIdOk;
   if (task_modal) --w.modal_boxes_open;
   w.open_boxes.pop_back();
   return answer;

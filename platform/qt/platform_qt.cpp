@@ -33,19 +33,6 @@ namespace quorbel {
 namespace qt {
 namespace {
 
-// Win32 ids of the buttons that close a message box.
-enum : std::int32_t {
-  kIdOk = 1,
-  kIdCancel = 2,
-  kIdAbort = 3,
-  kIdRetry = 4,
-  kIdIgnore = 5,
-  kIdYes = 6,
-  kIdNo = 7,
-  kIdTryAgain = 10,
-  kIdContinue = 11,
-};
-
 struct BoxButton {
   QMessageBox::StandardButton standard;
   std::int32_t id;
@@ -56,19 +43,23 @@ std::vector<BoxButton> ButtonsOf(std::uint32_t type) {
   using B = QMessageBox;
   switch (type) {
     case platform::kMbOkCancel:
-      return {{B::Ok, kIdOk}, {B::Cancel, kIdCancel}};
+      return {{B::Ok, platform::kIdOk}, {B::Cancel, platform::kIdCancel}};
     case platform::kMbAbortRetryIgnore:
-      return {{B::Abort, kIdAbort}, {B::Retry, kIdRetry}, {B::Ignore, kIdIgnore}};
+      return {{B::Abort, platform::kIdAbort},
+              {B::Retry, platform::kIdRetry},
+              {B::Ignore, platform::kIdIgnore}};
     case platform::kMbYesNoCancel:
-      return {{B::Yes, kIdYes}, {B::No, kIdNo}, {B::Cancel, kIdCancel}};
+      return {{B::Yes, platform::kIdYes}, {B::No, platform::kIdNo}, {B::Cancel, platform::kIdCancel}};
     case platform::kMbYesNo:
-      return {{B::Yes, kIdYes}, {B::No, kIdNo}};
+      return {{B::Yes, platform::kIdYes}, {B::No, platform::kIdNo}};
     case platform::kMbRetryCancel:
-      return {{B::Retry, kIdRetry}, {B::Cancel, kIdCancel}};
+      return {{B::Retry, platform::kIdRetry}, {B::Cancel, platform::kIdCancel}};
     case platform::kMbCancelTryContinue:
-      return {{B::Cancel, kIdCancel}, {B::Retry, kIdTryAgain}, {B::Ignore, kIdContinue}};
+      return {{B::Cancel, platform::kIdCancel},
+              {B::Retry, platform::kIdTryAgain},
+              {B::Ignore, platform::kIdContinue}};
     default:
-      return {{B::Ok, kIdOk}};
+      return {{B::Ok, platform::kIdOk}};
   }
 }
 
@@ -152,7 +143,7 @@ std::int32_t ShowMessageBox(TextView text, TextView caption, std::uint32_t style
   for (const auto& [button, id] : ids) {
     if (button == clicked) return id;
   }
-  return ids.size() == 1 ? ids.front().second : qt::kIdCancel;
+  return ids.size() == 1 ? ids.front().second : platform::kIdCancel;
 }
 
 namespace {

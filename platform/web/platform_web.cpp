@@ -29,28 +29,15 @@ namespace quorbel {
 namespace web {
 namespace {
 
-// Win32 ids of the buttons that close a message box.
-enum : std::int32_t {
-  kIdOk = 1,
-  kIdCancel = 2,
-  kIdAbort = 3,
-  kIdRetry = 4,
-  kIdIgnore = 5,
-  kIdYes = 6,
-  kIdNo = 7,
-  kIdTryAgain = 10,
-  kIdContinue = 11,
-};
-
-constexpr DialogButton kOk{u"确定", kIdOk};
-constexpr DialogButton kCancel{u"取消", kIdCancel};
-constexpr DialogButton kAbort{u"中止", kIdAbort};
-constexpr DialogButton kRetry{u"重试", kIdRetry};
-constexpr DialogButton kIgnore{u"忽略", kIdIgnore};
-constexpr DialogButton kYes{u"是", kIdYes};
-constexpr DialogButton kNo{u"否", kIdNo};
-constexpr DialogButton kTryAgain{u"重试", kIdTryAgain};
-constexpr DialogButton kContinue{u"继续", kIdContinue};
+constexpr DialogButton kOk{u"确定", platform::kIdOk};
+constexpr DialogButton kCancel{u"取消", platform::kIdCancel};
+constexpr DialogButton kAbort{u"中止", platform::kIdAbort};
+constexpr DialogButton kRetry{u"重试", platform::kIdRetry};
+constexpr DialogButton kIgnore{u"忽略", platform::kIdIgnore};
+constexpr DialogButton kYes{u"是", platform::kIdYes};
+constexpr DialogButton kNo{u"否", platform::kIdNo};
+constexpr DialogButton kTryAgain{u"重试", platform::kIdTryAgain};
+constexpr DialogButton kContinue{u"继续", platform::kIdContinue};
 
 // The buttons of each message-box type, in Win32 order.
 std::vector<DialogButton> ButtonsOf(std::uint32_t type) {

@@ -179,25 +179,23 @@ describe('the keyboard', kLimit, () => {
     await page.close();
   });
 
-  test('Enter in a box is CR LF; Space presses the focused button', async () => {
-    const page = await Open();
-    await TypeInto(page, kUnits.textBox, 'a\nb');
-    await page.focus(Unit(kUnits.convert));
-    await page.keyboard.press('Space');
-    await Idle(page);
-    assert.equal(await Value(page, kUnits.hexBox), '61 0D 0A 62 ');
-    await page.close();
-  });
-
-  test('Enter on a button does not press it', async () => {
-    const page = await Open();
-    await TypeInto(page, kUnits.textBox, 'a');
-    await page.focus(Unit(kUnits.convert));
-    await page.keyboard.press('Enter');
-    await Idle(page);
-    assert.equal(await Value(page, kUnits.hexBox), '');
-    await page.close();
-  });
+  // A key on the focused 转换 after typing into the text box.
+  const buttonKeys = [
+    {name: 'Enter in a box is CR LF; Space presses the focused button', text: 'a\nb', key: 'Space',
+     listing: '61 0D 0A 62 '},
+    {name: 'Enter on a button does not press it', text: 'a', key: 'Enter', listing: ''},
+  ];
+  for (const c of buttonKeys) {
+    test(c.name, async () => {
+      const page = await Open();
+      await TypeInto(page, kUnits.textBox, c.text);
+      await page.focus(Unit(kUnits.convert));
+      await page.keyboard.press(c.key);
+      await Idle(page);
+      assert.equal(await Value(page, kUnits.hexBox), c.listing);
+      await page.close();
+    });
+  }
 
   test("Enter presses a message box's OK, and the window takes keys again", async () => {
     const page = await Open();

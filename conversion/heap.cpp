@@ -32,8 +32,9 @@ bool SetHeapSource(HeapSource source) {
 
 void SetAllocationFailureThresholdForTesting(std::size_t bytes) { g_failure_threshold = bytes; }
 
-void* AllocateBlock(std::size_t n) {
-  void* block = n < g_failure_threshold ? g_source.allocate(n == 0 ? 1 : n) : nullptr;
+void* AllocateBlock(std::size_t n, Account account) {
+  const bool refused = account == Account::kProgram && n >= g_failure_threshold;
+  void* block = refused ? nullptr : g_source.allocate(n == 0 ? 1 : n);
   if (block == nullptr) {
     g_failure_handler(n);
     // A handler that returns has broken its contract; do not hand out null.

@@ -25,9 +25,17 @@ AllocationFailureHandler SetAllocationFailureHandler(AllocationFailureHandler ha
 // nothing.
 void SetAllocationFailureThresholdForTesting(std::size_t bytes);
 
-// A block of `n` bytes (n may be 0).  Never returns null: a failure goes to
-// the failure handler.
-void* AllocateBlock(std::size_t n);
+// Which account a block is on.  The program's own texts, bytes and lists
+// are on kProgram, where a test may make requests fail on purpose
+// (SetAllocationFailureThresholdForTesting).  Storage that stands for
+// something outside the program, such as a control's own copy of the text it
+// shows, is on kOutside: it comes from the same source and ends in the same
+// failure report, but no test threshold applies to it.
+enum class Account { kProgram, kOutside };
+
+// A block of `n` bytes (n may be 0) on `account`.  Never returns null: a
+// failure goes to the failure handler.
+void* AllocateBlock(std::size_t n, Account account = Account::kProgram);
 void ReleaseBlock(void* block) noexcept;
 
 // Reports a request of `requested_bytes` that cannot be had, exactly as
@@ -49,27 +57,32 @@ struct HeapSource {
 };
 bool SetHeapSource(HeapSource source);
 
-// The standard-library face of the heap, for the program's strings and
-// vectors.
-template <class T>
+// The standard-library face of the heap, for strings and vectors: blocks on
+// `kAccount`.  HeapAllocator<char> holds the program's Text;
+// HeapAllocator<char16_t, Account::kOutside> a control's copy of its text.
+template <class T, Account kAccount = Account::kProgram>
 struct HeapAllocator {
   using value_type = T;
+  template <class U>
+  struct rebind {
+    using other = HeapAllocator<U, kAccount>;
+  };
 
   HeapAllocator() noexcept = default;
   template <class U>
-  HeapAllocator(const HeapAllocator<U>&) noexcept {}
+  HeapAllocator(const HeapAllocator<U, kAccount>&) noexcept {}
 
   T* allocate(std::size_t count) {
     if (count > std::numeric_limits<std::size_t>::max() / sizeof(T)) {
       // The size cannot even be expressed; report the largest one we can.
-      return static_cast<T*>(AllocateBlock(std::numeric_limits<std::size_t>::max()));
+      return static_cast<T*>(AllocateBlock(std::numeric_limits<std::size_t>::max(), kAccount));
     }
-    return static_cast<T*>(AllocateBlock(count * sizeof(T)));
+    return static_cast<T*>(AllocateBlock(count * sizeof(T), kAccount));
   }
   void deallocate(T* block, std::size_t) noexcept { ReleaseBlock(block); }
 
   template <class U>
-  bool operator==(const HeapAllocator<U>&) const noexcept {
+  bool operator==(const HeapAllocator<U, kAccount>&) const noexcept {
     return true;
   }
 };

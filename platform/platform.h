@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "conversion/heap.h"
@@ -55,6 +56,55 @@ inline constexpr std::int32_t kIdYes = 6;
 inline constexpr std::int32_t kIdNo = 7;
 inline constexpr std::int32_t kIdTryAgain = 10;
 inline constexpr std::int32_t kIdContinue = 11;
+
+// The buttons of a message box of `style`'s type, by their ids, in the order
+// Win32 shows them: ButtonsOf(kMbYesNoCancel) -> {kIdYes, kIdNo, kIdCancel}.
+// An unknown type has the OK button alone, as MessageBoxA falls back to it.
+namespace buttons {
+inline constexpr std::int32_t kOk[] = {kIdOk};
+inline constexpr std::int32_t kOkCancel[] = {kIdOk, kIdCancel};
+inline constexpr std::int32_t kAbortRetryIgnore[] = {kIdAbort, kIdRetry, kIdIgnore};
+inline constexpr std::int32_t kYesNoCancel[] = {kIdYes, kIdNo, kIdCancel};
+inline constexpr std::int32_t kYesNo[] = {kIdYes, kIdNo};
+inline constexpr std::int32_t kRetryCancel[] = {kIdRetry, kIdCancel};
+inline constexpr std::int32_t kCancelTryContinue[] = {kIdCancel, kIdTryAgain, kIdContinue};
+}  // namespace buttons
+constexpr std::span<const std::int32_t> ButtonsOf(std::uint32_t style) {
+  switch (style & kMbTypeMask) {
+    case kMbOkCancel:
+      return buttons::kOkCancel;
+    case kMbAbortRetryIgnore:
+      return buttons::kAbortRetryIgnore;
+    case kMbYesNoCancel:
+      return buttons::kYesNoCancel;
+    case kMbYesNo:
+      return buttons::kYesNo;
+    case kMbRetryCancel:
+      return buttons::kRetryCancel;
+    case kMbCancelTryContinue:
+      return buttons::kCancelTryContinue;
+    default:
+      return buttons::kOk;
+  }
+}
+
+// The icon a message box of `style` shows: IconOf(kMbIconError) ->
+// MessageBoxIcon::kError; none for an unknown icon bit.
+enum class MessageBoxIcon { kNone, kError, kQuestion, kWarning, kInformation };
+constexpr MessageBoxIcon IconOf(std::uint32_t style) {
+  switch (style & kMbIconMask) {
+    case kMbIconError:
+      return MessageBoxIcon::kError;
+    case kMbIconQuestion:
+      return MessageBoxIcon::kQuestion;
+    case kMbIconExclamation:
+      return MessageBoxIcon::kWarning;
+    case kMbIconInformation:
+      return MessageBoxIcon::kInformation;
+    default:
+      return MessageBoxIcon::kNone;
+  }
+}
 
 // Edit controls.  Positions and lengths count bytes of the box's text.
 
@@ -142,10 +192,13 @@ void CloseMainWindow();
 
 // Services.
 
-// Switches the skin on with colour scheme 1, 2 or 3 (result 1), or off for
-// any other value (result non-zero when a skin was on and has been removed,
-// else 0).
-std::int32_t SetSkinStyle(std::int32_t style);
+// The skin: the program's own look for the window and its controls, in the
+// colours made from a scheme's main colour (SkinMainColour).  The shell's
+// SetSkinStyle (shell/main_window.h) decides when it is on.
+// Switches the skin on in scheme 1, 2 or 3; no skin is on when it is called.
+void SkinOn(std::int32_t scheme);
+// Switches the skin off; gives whether one was on and has been removed.
+bool SkinOff();
 // Hands the address to the desktop, which opens it with the user's program
 // for it; the outcome is not examined.
 void OpenWebAddress(TextView address);

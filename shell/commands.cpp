@@ -61,7 +61,7 @@ void HomePageCommand() { platform::OpenWebAddress(HomePageUrl()); }
 
 void ExitCommand() { EndProgram(0); }
 
-void WindowCreatedHandler() { platform::SetSkinStyle(1); }
+void WindowCreatedHandler() { SetSkinStyle(1); }
 
 TextView HomePageUrl() { return QUORBEL_HOME_PAGE_URL; }
 

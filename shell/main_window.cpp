@@ -157,6 +157,16 @@ bool ApplyKeyboardRule(Unit focused, KeyPress press) {
   return false;
 }
 
+std::int32_t SetSkinStyle(std::int32_t style) {
+  // Off first, so that a new scheme replaces the old one.
+  const bool was_on = platform::SkinOff();
+  if (style >= 1 && style <= 3) {
+    platform::SkinOn(style);
+    return 1;
+  }
+  return was_on ? 1 : 0;
+}
+
 Rgb SkinMainColour(std::int32_t scheme) {
   switch (scheme) {
     case 2:

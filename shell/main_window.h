@@ -42,6 +42,12 @@ KeyAction KeyboardRule(const WindowDescription& description, Unit focused, KeyPr
 // in table order; Unit::window when there is none.
 Unit DefaultPushButton(const WindowDescription& description, Unit focused);
 
+// Switches the skin on with colour scheme 1, 2 or 3, replacing any skin that
+// is on (result 1), or off for any other value (result 1 when a skin was on
+// and has been removed, else 0).  SetSkinStyle(0) right after
+// SetSkinStyle(2) gives 1, once more 0.
+std::int32_t SetSkinStyle(std::int32_t style);
+
 // Where the window's outer rectangle starts when it is centred on a screen.
 // (1024 x 768, 400 x 365) -> (312, 201).
 Point CentredPlace(int screen_width, int screen_height, int window_width, int window_height);

@@ -6,7 +6,6 @@
 
 #include "conversion/cp936.h"
 #include "conversion/heap.h"
-#include "platform/platform.h"
 
 namespace quorbel::box {
 namespace {
@@ -66,22 +65,6 @@ ByteSelection SelectionOf(std::int32_t start, std::int32_t end, std::size_t leng
   return {clamp(start), clamp(end)};
 }
 
-template <class T>
-T* ControlAllocator<T>::allocate(std::size_t count) {
-  const std::size_t bytes = count > std::numeric_limits<std::size_t>::max() / sizeof(T)
-                                ? std::numeric_limits<std::size_t>::max()
-                                : count * sizeof(T);
-  if (void* block = platform::ProgramHeap().allocate(bytes)) return static_cast<T*>(block);
-  ReportAllocationFailure(bytes);
-}
-
-template <class T>
-void ControlAllocator<T>::deallocate(T* block, std::size_t) noexcept {
-  platform::ProgramHeap().release(block);
-}
-
-template struct ControlAllocator<char16_t>;
-
 std::size_t CaretAfter(const Repair& repair, std::size_t caret_before) {
   if (caret_before < repair.from) return caret_before;
   if (caret_before > repair.to) return caret_before - repair.to + repair.from + repair.text.size();
@@ -93,6 +76,10 @@ BoxModel::BoxModel(BoxControl* control, Measures measures) : control_(control), 
 std::int32_t BoxModel::TextLength() const {
   return static_cast<std::int32_t>(
       std::min<std::size_t>(bytes_.size(), std::numeric_limits<std::int32_t>::max()));
+}
+
+std::size_t BoxModel::MaxLineBytes() const {
+  return std::min(control_->MaxLineBytes(), measures_.max_text_bytes);
 }
 
 bool BoxModel::SetText(TextView text) {

@@ -33,6 +33,7 @@
 #include <utility>
 #include <vector>
 
+#include "conversion/heap.h"
 #include "conversion/text.h"
 
 namespace quorbel::box {
@@ -47,20 +48,11 @@ struct ByteSelection {
 ByteSelection SelectionOf(std::int32_t start, std::int32_t end, std::size_t length, std::size_t caret);
 
 // The control's text, or a piece of it, in UTF-16 units.  Its blocks come
-// straight from the platform's heap, outside the program's own accounting,
-// as a control's own copy of its text does; a block that cannot be had still
-// ends in the failure report.
-template <class T>
-struct ControlAllocator {
-  using value_type = T;
-  ControlAllocator() noexcept = default;
-  template <class U>
-  ControlAllocator(const ControlAllocator<U>&) noexcept {}
-  T* allocate(std::size_t count);
-  void deallocate(T* block, std::size_t) noexcept;
-  friend bool operator==(const ControlAllocator&, const ControlAllocator&) { return true; }
-};
-using ControlText = std::basic_string<char16_t, std::char_traits<char16_t>, ControlAllocator<char16_t>>;
+// from the program's heap outside the program's own account, as a control's
+// own copy of its text does; a block that cannot be had still ends in the
+// failure report.
+using ControlText =
+    std::basic_string<char16_t, std::char_traits<char16_t>, HeapAllocator<char16_t, Account::kOutside>>;
 
 // What a control is like, as far as the model is concerned.
 struct Measures {
@@ -136,6 +128,9 @@ class BoxModel {
 
   // O(1); at most INT32_MAX.
   std::int32_t TextLength() const;
+  // The longest line, in bytes, the box can show: its control's limit, or
+  // the most it holds at all when that is less.
+  std::size_t MaxLineBytes() const;
   const Text& Bytes() const { return bytes_; }
   // Replaces the text, up to its first zero byte, with the caret at the
   // start.  A text that the control cannot show (a line longer than
@@ -218,7 +213,6 @@ class BoxModel {
   Place PlaceOfByte(std::size_t byte) const;
   std::size_t UnitOfByte(std::size_t byte) const;
   Place Tail();
-  void SetPending(Pending pending, std::size_t shown_bytes);
 
   Repair ReplaceCharacters(Place start, Place stop, Place before, std::u16string_view inserted);
 

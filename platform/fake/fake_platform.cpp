@@ -7,6 +7,7 @@
 #include <map>
 #include <utility>
 
+#include "platform/box/edit_control.h"
 #include "platform/platform.h"
 
 namespace quorbel {
@@ -21,7 +22,6 @@ struct World {
   std::vector<std::string> calls;
   bool window_alive = false;
   std::map<Unit, EditBox> boxes;
-  std::map<Unit, bool> visible;
   std::size_t max_line_bytes = kDefaultMaxLineBytes;
   std::vector<MessageBox> message_boxes;
   std::function<std::int32_t(const MessageBox&)> answer;
@@ -31,7 +31,7 @@ struct World {
   bool quit_posted = false;
   std::int32_t quit_code = 0;
   Unit focus = Unit::window;
-  int skin_style = 0;
+  bool skin_on = false;
   Text program_folder;
   Text current_folder;
 };
@@ -111,13 +111,6 @@ Unit Focus() { return TheWorld().focus; }
 
 bool MainWindowAlive() { return TheWorld().window_alive; }
 
-bool Visible(Unit unit) {
-  const auto it = TheWorld().visible.find(unit);
-  return it != TheWorld().visible.end() && it->second;
-}
-
-int SkinStyle() { return TheWorld().skin_style; }
-
 void SetProgramFolder(TextView folder) { TheWorld().program_folder = Text(folder); }
 
 const Text& CurrentFolder() { return TheWorld().current_folder; }
@@ -130,33 +123,9 @@ using fake::Log;
 using fake::NameOf;
 using fake::TheWorld;
 
-std::int32_t EditTextLength(Unit box) {
-  const fake::EditBox* b = fake::Box(box);
-  return b != nullptr ? b->model.TextLength() : 0;
-}
-
-Text EditText(Unit box) {
-  const fake::EditBox* b = fake::Box(box);
-  return b != nullptr ? b->model.Bytes() : Text();
-}
-
-bool EditSetText(Unit box, TextView text) {
-  fake::EditBox* b = fake::Box(box);
-  return b == nullptr || b->model.SetText(text);
-}
-
-std::size_t EditMaxLineBytes(Unit) { return TheWorld().max_line_bytes; }
-
-void EditSetSelection(Unit box, std::int32_t start, std::int32_t end) {
-  if (fake::EditBox* b = fake::Box(box)) b->model.SetSelection(start, end);
-}
-
-void EditScrollCaret(Unit box) {
-  if (fake::EditBox* b = fake::Box(box)) b->model.ScrollCaret();
-}
-
-void EditReplaceSelection(Unit box, TextView text) {
-  if (fake::EditBox* b = fake::Box(box)) b->model.ReplaceSelection(text);
+box::BoxModel* BoxOf(Unit unit) {
+  fake::EditBox* b = fake::Box(unit);
+  return b != nullptr ? &b->model : nullptr;
 }
 
 std::int32_t ShowMessageBox(TextView text, TextView caption, std::uint32_t style) {
@@ -216,14 +185,12 @@ void PlaceControl(Unit control, Unit above) {
 
 void ShowControl(Unit control, bool visible) {
   Log("ShowControl " + NameOf(control) + (visible ? " shown" : " hidden"));
-  TheWorld().visible[control] = visible;
 }
 
 bool MainWindowExists() { return TheWorld().window_alive; }
 
 void ShowMainWindow() {
   Log("ShowMainWindow");
-  TheWorld().visible[Unit::window] = true;
   const std::vector<Unit> cycle = TabCycle(MainWindowDescription());
   if (!cycle.empty()) TheWorld().focus = cycle.front();
 }
@@ -268,16 +235,14 @@ void CloseMainWindow() {
   WindowDestroyed(kMainWindowId);
 }
 
-std::int32_t SetSkinStyle(std::int32_t style) {
-  Log("SetSkinStyle " + std::to_string(style));
-  fake::World& w = TheWorld();
-  const bool was_on = w.skin_style != 0;
-  if (style >= 1 && style <= 3) {
-    w.skin_style = style;
-    return 1;
-  }
-  w.skin_style = 0;
-  return was_on ? 1 : 0;
+void SkinOn(std::int32_t scheme) {
+  Log("SkinOn " + std::to_string(scheme));
+  TheWorld().skin_on = true;
+}
+
+bool SkinOff() {
+  Log("SkinOff");
+  return std::exchange(TheWorld().skin_on, false);
 }
 
 void OpenWebAddress(TextView address) { Log("OpenWebAddress " + std::string(address)); }

@@ -94,8 +94,6 @@ void Type(TextView text);
 // The control with the focus (Unit::window when none has it).
 Unit Focus();
 bool MainWindowAlive();
-bool Visible(Unit unit);
-int SkinStyle();
 // The program's folder the platform reports, and the current folder.
 void SetProgramFolder(TextView folder);
 const Text& CurrentFolder();

@@ -49,19 +49,10 @@ class EditBox : public BoxView, private box::BoxControl {
  public:
   explicit EditBox(QWidget* parent = nullptr);
 
-  // The edit-control primitives (box::BoxModel); positions and lengths
-  // count bytes.
-  std::int32_t TextLength() const { return model_.TextLength(); }
-  Text GetText() const { return model_.Bytes(); }
-  // Gives false, and changes nothing, when the box cannot hold the text.
-  bool SetText(TextView text) { return model_.SetText(text); }
-  void SetSelection(std::int32_t start, std::int32_t end) { model_.SetSelection(start, end); }
-  void ScrollCaret() { model_.ScrollCaret(); }
-  void ReplaceSelection(TextView text) { model_.ReplaceSelection(text); }
-
-  // The selection as byte offsets: where it started and where the caret is.
-  std::size_t SelectionAnchor() { return model_.Selection().anchor; }
-  std::size_t Caret() { return model_.Selection().caret; }
+  // The box's bytes, selection and the program's primitives on them (the
+  // seam's edit calls reach them through platform::BoxOf).
+  box::BoxModel& Model() { return model_; }
+  const box::BoxModel& Model() const { return model_; }
 
   // Brings the view up to date now.
   void SyncView();

@@ -1,8 +1,9 @@
 // The platform services on Linux, over Qt 6 Widgets.
 //
 // Provides:
-//   - the edit-control primitives, over EditBox: bytes in code page 936,
-//     lossless (edit_box.h, view_text.h over conversion/cp936.h);
+//   - the edit boxes (BoxOf), whose model platform/box shares: EditBox
+//     shows its bytes in code page 936, lossless (edit_box.h, view_text.h
+//     over conversion/cp936.h);
 //   - message boxes with the Win32 style's icon, buttons and modality;
 //   - the process: the C library's heap, program folder, current directory,
 //     exit;
@@ -24,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/box/edit_control.h"
 #include "platform/platform.h"
 #include "platform/qt/controls.h"
 #include "platform/qt/view_text.h"
@@ -33,49 +35,43 @@ namespace quorbel {
 namespace qt {
 namespace {
 
-struct BoxButton {
-  QMessageBox::StandardButton standard;
-  std::int32_t id;
-};
-
-// The buttons of each message-box type, in Win32 order.
-std::vector<BoxButton> ButtonsOf(std::uint32_t type) {
+// The standard button that shows the button of Win32 id `id`.
+QMessageBox::StandardButton StandardButtonOf(std::int32_t id) {
   using B = QMessageBox;
-  switch (type) {
-    case platform::kMbOkCancel:
-      return {{B::Ok, platform::kIdOk}, {B::Cancel, platform::kIdCancel}};
-    case platform::kMbAbortRetryIgnore:
-      return {{B::Abort, platform::kIdAbort},
-              {B::Retry, platform::kIdRetry},
-              {B::Ignore, platform::kIdIgnore}};
-    case platform::kMbYesNoCancel:
-      return {{B::Yes, platform::kIdYes}, {B::No, platform::kIdNo}, {B::Cancel, platform::kIdCancel}};
-    case platform::kMbYesNo:
-      return {{B::Yes, platform::kIdYes}, {B::No, platform::kIdNo}};
-    case platform::kMbRetryCancel:
-      return {{B::Retry, platform::kIdRetry}, {B::Cancel, platform::kIdCancel}};
-    case platform::kMbCancelTryContinue:
-      return {{B::Cancel, platform::kIdCancel},
-              {B::Retry, platform::kIdTryAgain},
-              {B::Ignore, platform::kIdContinue}};
+  switch (id) {
+    case platform::kIdCancel:
+      return B::Cancel;
+    case platform::kIdAbort:
+      return B::Abort;
+    case platform::kIdRetry:
+    case platform::kIdTryAgain:
+      return B::Retry;
+    case platform::kIdIgnore:
+    case platform::kIdContinue:
+      return B::Ignore;
+    case platform::kIdYes:
+      return B::Yes;
+    case platform::kIdNo:
+      return B::No;
     default:
-      return {{B::Ok, platform::kIdOk}};
+      return B::Ok;
   }
 }
 
-QMessageBox::Icon IconOf(std::uint32_t style) {
-  switch (style & platform::kMbIconMask) {
-    case platform::kMbIconError:
+QMessageBox::Icon QtIconOf(std::uint32_t style) {
+  switch (platform::IconOf(style)) {
+    case platform::MessageBoxIcon::kError:
       return QMessageBox::Critical;
-    case platform::kMbIconQuestion:
+    case platform::MessageBoxIcon::kQuestion:
       return QMessageBox::Question;
-    case platform::kMbIconExclamation:
+    case platform::MessageBoxIcon::kWarning:
       return QMessageBox::Warning;
-    case platform::kMbIconInformation:
+    case platform::MessageBoxIcon::kInformation:
       return QMessageBox::Information;
-    default:
-      return QMessageBox::NoIcon;
+    case platform::MessageBoxIcon::kNone:
+      break;
   }
+  return QMessageBox::NoIcon;
 }
 
 }  // namespace
@@ -84,46 +80,17 @@ QMessageBox::Icon IconOf(std::uint32_t style) {
 
 namespace platform {
 
-// A unit that names no edit box behaves as an empty box that ignores changes,
-// as the edit messages do when sent to a window that is not an edit control.
-
-std::int32_t EditTextLength(Unit box) {
-  const qt::EditBox* edit = qt::FindEditBox(box);
-  return edit != nullptr ? edit->TextLength() : 0;
-}
-
-Text EditText(Unit box) {
-  const qt::EditBox* edit = qt::FindEditBox(box);
-  return edit != nullptr ? edit->GetText() : Text();
-}
-
-bool EditSetText(Unit box, TextView text) {
-  qt::EditBox* edit = qt::FindEditBox(box);
-  return edit == nullptr || edit->SetText(text);
-}
-
-std::size_t EditMaxLineBytes(Unit) { return qt::MaxLineBytes(); }
-
-void EditSetSelection(Unit box, std::int32_t start, std::int32_t end) {
-  if (qt::EditBox* edit = qt::FindEditBox(box)) edit->SetSelection(start, end);
-}
-
-void EditScrollCaret(Unit box) {
-  if (qt::EditBox* edit = qt::FindEditBox(box)) edit->ScrollCaret();
-}
-
-void EditReplaceSelection(Unit box, TextView text) {
-  if (qt::EditBox* edit = qt::FindEditBox(box)) edit->ReplaceSelection(text);
+box::BoxModel* BoxOf(Unit unit) {
+  qt::EditBox* edit = qt::FindEditBox(unit);
+  return edit != nullptr ? &edit->Model() : nullptr;
 }
 
 std::int32_t ShowMessageBox(TextView text, TextView caption, std::uint32_t style) {
   // A box without owner: it has its own taskbar entry and no parent widget.
-  QMessageBox box(qt::IconOf(style), qt::ViewOf(caption), qt::ViewOf(text));
+  QMessageBox box(qt::QtIconOf(style), qt::ViewOf(caption), qt::ViewOf(text));
   box.setTextFormat(Qt::PlainText);
   std::vector<std::pair<QAbstractButton*, std::int32_t>> ids;
-  for (const qt::BoxButton& button : qt::ButtonsOf(style & kMbTypeMask)) {
-    ids.emplace_back(box.addButton(button.standard), button.id);
-  }
+  for (const std::int32_t id : ButtonsOf(style)) ids.emplace_back(box.addButton(qt::StandardButtonOf(id)), id);
   if ((style & (kMbTaskModal | kMbSystemModal)) != 0) {
     // Every window of the program is blocked while the box is open.
     box.setWindowModality(Qt::ApplicationModal);

@@ -10,8 +10,6 @@
 namespace quorbel::platform {
 namespace {
 
-bool g_skin_on = false;
-
 QString SkinSheet(QColor main) {
   const QString m = main.name();
   const QString dark = main.darker(135).name();
@@ -39,21 +37,15 @@ QString SkinSheet(QColor main) {
 
 }  // namespace
 
-std::int32_t SetSkinStyle(std::int32_t style) {
-  // Switching off first, as the skin always does, so that a new scheme
-  // replaces the old one.
-  const bool was_on = g_skin_on;
-  if (g_skin_on) {
-    qApp->setStyleSheet(QString());
-    g_skin_on = false;
-  }
-  if (style >= 1 && style <= 3) {
-    const Rgb main = SkinMainColour(style);
-    qApp->setStyleSheet(SkinSheet(QColor(main.r, main.g, main.b)));
-    g_skin_on = true;
-    return 1;
-  }
-  return was_on ? 1 : 0;
+void SkinOn(std::int32_t scheme) {
+  const Rgb main = SkinMainColour(scheme);
+  qApp->setStyleSheet(SkinSheet(QColor(main.r, main.g, main.b)));
+}
+
+bool SkinOff() {
+  if (qApp->styleSheet().isEmpty()) return false;
+  qApp->setStyleSheet(QString());
+  return true;
 }
 
 }  // namespace quorbel::platform

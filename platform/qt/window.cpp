@@ -113,7 +113,7 @@ bool CreateControl(const UnitDescription& control) {
       palette.setColor(QPalette::Base, Qt::white);
       box->setPalette(palette);
       box->setReadOnly((control.style & style::kEditReadOnly) != 0);
-      box->SetText(control.caption);
+      box->Model().SetText(control.caption);
       widget = box;
       break;
     }

@@ -1,8 +1,8 @@
 // The platform services in a browser, over the DOM (dom.js through dom.h).
 //
 // Provides:
-//   - the edit-control primitives, over EditBox: bytes in code page 936,
-//     lossless, in <textarea>s (edit_box.h);
+//   - the edit boxes (BoxOf), whose model platform/box shares: bytes in
+//     code page 936, lossless, in <textarea>s (edit_box.h);
 //   - message boxes as <dialog>s with the Win32 style's icon, buttons and
 //     modality, which suspend the program until closed, as a modal loop
 //     does on the desktop;
@@ -18,8 +18,10 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "conversion/cp936.h"
+#include "platform/box/edit_control.h"
 #include "platform/platform.h"
 #include "platform/web/dom.h"
 #include "platform/web/edit_box.h"
@@ -29,49 +31,44 @@ namespace quorbel {
 namespace web {
 namespace {
 
-constexpr DialogButton kOk{u"确定", platform::kIdOk};
-constexpr DialogButton kCancel{u"取消", platform::kIdCancel};
-constexpr DialogButton kAbort{u"中止", platform::kIdAbort};
-constexpr DialogButton kRetry{u"重试", platform::kIdRetry};
-constexpr DialogButton kIgnore{u"忽略", platform::kIdIgnore};
-constexpr DialogButton kYes{u"是", platform::kIdYes};
-constexpr DialogButton kNo{u"否", platform::kIdNo};
-constexpr DialogButton kTryAgain{u"重试", platform::kIdTryAgain};
-constexpr DialogButton kContinue{u"继续", platform::kIdContinue};
-
-// The buttons of each message-box type, in Win32 order.
-std::vector<DialogButton> ButtonsOf(std::uint32_t type) {
-  switch (type) {
-    case platform::kMbOkCancel:
-      return {kOk, kCancel};
-    case platform::kMbAbortRetryIgnore:
-      return {kAbort, kRetry, kIgnore};
-    case platform::kMbYesNoCancel:
-      return {kYes, kNo, kCancel};
-    case platform::kMbYesNo:
-      return {kYes, kNo};
-    case platform::kMbRetryCancel:
-      return {kRetry, kCancel};
-    case platform::kMbCancelTryContinue:
-      return {kCancel, kTryAgain, kContinue};
+// The label of the button of Win32 id `id`, as a Chinese Windows shows it.
+const char16_t* LabelOf(std::int32_t id) {
+  switch (id) {
+    case platform::kIdCancel:
+      return u"取消";
+    case platform::kIdAbort:
+      return u"中止";
+    case platform::kIdRetry:
+    case platform::kIdTryAgain:
+      return u"重试";
+    case platform::kIdIgnore:
+      return u"忽略";
+    case platform::kIdYes:
+      return u"是";
+    case platform::kIdNo:
+      return u"否";
+    case platform::kIdContinue:
+      return u"继续";
     default:
-      return {kOk};
+      return u"确定";
   }
 }
 
-const char* IconOf(std::uint32_t style) {
-  switch (style & platform::kMbIconMask) {
-    case platform::kMbIconError:
+// The name the page gives the icon of a message box of `style`.
+const char* IconNameOf(std::uint32_t style) {
+  switch (platform::IconOf(style)) {
+    case platform::MessageBoxIcon::kError:
       return "error";
-    case platform::kMbIconQuestion:
+    case platform::MessageBoxIcon::kQuestion:
       return "question";
-    case platform::kMbIconExclamation:
+    case platform::MessageBoxIcon::kWarning:
       return "warning";
-    case platform::kMbIconInformation:
+    case platform::MessageBoxIcon::kInformation:
       return "information";
-    default:
-      return "none";
+    case platform::MessageBoxIcon::kNone:
+      break;
   }
+  return "none";
 }
 
 // A text of the program as the page shows it: the lossless view, with CR LF
@@ -112,44 +109,18 @@ void Dispatch(const Event& event) {
 
 namespace platform {
 
-// A unit that names no edit box behaves as an empty box that ignores changes,
-// as the edit messages do when sent to a window that is not an edit control.
-
-std::int32_t EditTextLength(Unit box) {
-  web::EditBox* edit = web::FindEditBox(box);
-  return edit != nullptr ? edit->Model().TextLength() : 0;
-}
-
-Text EditText(Unit box) {
-  web::EditBox* edit = web::FindEditBox(box);
-  return edit != nullptr ? edit->Model().Bytes() : Text();
-}
-
-bool EditSetText(Unit box, TextView text) {
-  web::EditBox* edit = web::FindEditBox(box);
-  return edit == nullptr || edit->Model().SetText(text);
-}
-
-std::size_t EditMaxLineBytes(Unit) { return web::MaxLineBytes(); }
-
-void EditSetSelection(Unit box, std::int32_t start, std::int32_t end) {
-  if (web::EditBox* edit = web::FindEditBox(box)) edit->Model().SetSelection(start, end);
-}
-
-void EditScrollCaret(Unit box) {
-  if (web::EditBox* edit = web::FindEditBox(box)) edit->Model().ScrollCaret();
-}
-
-void EditReplaceSelection(Unit box, TextView text) {
-  if (web::EditBox* edit = web::FindEditBox(box)) edit->Model().ReplaceSelection(text);
+box::BoxModel* BoxOf(Unit unit) {
+  web::EditBox* edit = web::FindEditBox(unit);
+  return edit != nullptr ? &edit->Model() : nullptr;
 }
 
 std::int32_t ShowMessageBox(TextView text, TextView caption, std::uint32_t style) {
   // What the program changed shows before the box opens, as on the desktop.
   web::SyncEditBoxes();
-  const std::vector<web::DialogButton> buttons = web::ButtonsOf(style & kMbTypeMask);
+  std::vector<web::DialogButton> buttons;
+  for (const std::int32_t id : ButtonsOf(style)) buttons.push_back({web::LabelOf(id), id});
   const bool modal = (style & (kMbTaskModal | kMbSystemModal)) != 0;
-  return web::DomMessageBox(web::ViewOf(text), web::ViewOf(caption), web::IconOf(style),
+  return web::DomMessageBox(web::ViewOf(text), web::ViewOf(caption), web::IconNameOf(style),
                             buttons.data(), buttons.size(), modal);
 }
 
@@ -249,18 +220,14 @@ void ClickButton(Unit button) {
 
 void CloseMainWindow() { web::DomPostClose(); }
 
-std::int32_t SetSkinStyle(std::int32_t style) {
-  // Switching off first, as the skin always does, so that a new scheme
-  // replaces the old one.
-  const bool was_on = web::g_skin_on;
+void SkinOn(std::int32_t scheme) {
+  web::DomSkin(SkinMainColour(scheme), true);
+  web::g_skin_on = true;
+}
+
+bool SkinOff() {
   web::DomSkin(Rgb{0, 0, 0}, false);
-  web::g_skin_on = false;
-  if (style >= 1 && style <= 3) {
-    web::DomSkin(SkinMainColour(style), true);
-    web::g_skin_on = true;
-    return 1;
-  }
-  return was_on ? 1 : 0;
+  return std::exchange(web::g_skin_on, false);
 }
 
 void OpenWebAddress(TextView address) { web::DomOpenInNewTab(address); }

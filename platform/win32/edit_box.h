@@ -43,16 +43,13 @@ class EditBox : private box::BoxControl {
 
   HWND Window() const { return edit_; }
 
-  // The edit-control primitives of platform/platform.h (box::BoxModel);
-  // positions and lengths count bytes.  A text longer than kMaxEditBytes is
-  // refused by SetText and reported by ReplaceSelection as an allocation
-  // that cannot be had (the failure report).
-  std::int32_t TextLength() const { return model_.TextLength(); }
-  const Text& Bytes() const { return model_.Bytes(); }
-  bool SetText(TextView text) { return model_.SetText(text); }
-  void SetSelection(std::int32_t start, std::int32_t end) { model_.SetSelection(start, end); }
-  void ScrollCaret() { model_.ScrollCaret(); }
-  void ReplaceSelection(TextView text) { model_.ReplaceSelection(text); }
+  // The box's bytes, selection and the program's primitives on them (the
+  // seam's edit calls reach them through platform::BoxOf).  A text longer
+  // than kMaxEditBytes is refused by SetText and reported by
+  // ReplaceSelection as an allocation that cannot be had (the failure
+  // report).
+  box::BoxModel& Model() { return model_; }
+  const box::BoxModel& Model() const { return model_; }
 
   // Brings the control up to date with the bytes, selection and scrolling.
   void Flush();

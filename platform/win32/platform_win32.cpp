@@ -5,8 +5,8 @@
 // option).
 //
 // Provides:
-//   - the edit-control primitives, on boxes that hold their bytes and show
-//     them in Unicode EDIT controls (edit_box.cpp);
+//   - the edit boxes (BoxOf), whose model platform/box shares: they hold
+//     their bytes and show them in Unicode EDIT controls (edit_box.cpp);
 //   - message boxes (MessageBoxW without owner);
 //   - the process: the process heap (process_heap.cpp), OLE, program folder,
 //     current directory, exit;
@@ -21,6 +21,7 @@
 
 #include <string>
 
+#include "platform/box/edit_control.h"
 #include "platform/platform.h"
 #include "platform/win32/edit_box.h"
 #include "platform/win32/wide_text.h"
@@ -28,8 +29,6 @@
 
 namespace quorbel::platform {
 namespace {
-
-win32::EditBox* Box(Unit unit) { return win32::FindEditBox(win32::ControlWindow(unit)); }
 
 // The folder ProgramFolder last gave, as Windows spells it: a folder whose
 // name has characters outside code page 936 is still found again.
@@ -44,37 +43,9 @@ KnownFolder& LastProgramFolder() {
 
 }  // namespace
 
-// A unit that names no edit box reads as an empty box and ignores changes, as
-// the edit messages do when sent to a window that does not exist.
-
-std::int32_t EditTextLength(Unit box) {
-  const win32::EditBox* edit = Box(box);
-  return edit != nullptr ? edit->TextLength() : 0;
-}
-
-Text EditText(Unit box) {
-  const win32::EditBox* edit = Box(box);
-  return edit != nullptr ? Text(edit->Bytes()) : Text();
-}
-
-bool EditSetText(Unit box, TextView text) {
-  if (text.size() > win32::kMaxEditBytes) return false;
-  win32::EditBox* edit = Box(box);
-  return edit == nullptr || edit->SetText(text);
-}
-
-std::size_t EditMaxLineBytes(Unit) { return win32::kMaxEditBytes; }
-
-void EditSetSelection(Unit box, std::int32_t start, std::int32_t end) {
-  if (win32::EditBox* edit = Box(box)) edit->SetSelection(start, end);
-}
-
-void EditScrollCaret(Unit box) {
-  if (win32::EditBox* edit = Box(box)) edit->ScrollCaret();
-}
-
-void EditReplaceSelection(Unit box, TextView text) {
-  if (win32::EditBox* edit = Box(box)) edit->ReplaceSelection(text);
+box::BoxModel* BoxOf(Unit unit) {
+  win32::EditBox* edit = win32::FindEditBox(win32::ControlWindow(unit));
+  return edit != nullptr ? &edit->Model() : nullptr;
 }
 
 std::int32_t ShowMessageBox(TextView text, TextView caption, std::uint32_t style) {

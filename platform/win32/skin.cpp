@@ -361,7 +361,7 @@ void SwitchOn() {
                              GetCurrentThreadId());
 }
 
-std::int32_t SwitchOff() {
+bool SwitchOff() {
   const std::vector<Skinned> skinned = std::move(g_skinned);
   g_skinned.clear();
   for (const Skinned& control : skinned) {
@@ -369,10 +369,10 @@ std::int32_t SwitchOff() {
     if (control.kind == SkinnedKind::kEditBox) RecalculateFrame(control.window);
     Redraw(control.window);
   }
-  if (g_hook == nullptr) return 0;
+  if (g_hook == nullptr) return false;
   const BOOL removed = UnhookWindowsHookEx(g_hook);
   g_hook = nullptr;
-  return removed ? 1 : 0;
+  return removed != FALSE;
 }
 
 bool ClassIs(HWND window, const wchar_t* name) {
@@ -421,15 +421,12 @@ bool SkinHookInstalled() { return g_hook != nullptr; }
 
 namespace platform {
 
-std::int32_t SetSkinStyle(std::int32_t style) {
-  win32::g_scheme = style;
-  if (style >= 1 && style <= 3) {
-    win32::SwitchOff();
-    win32::SwitchOn();
-    return 1;
-  }
-  return win32::SwitchOff();
+void SkinOn(std::int32_t scheme) {
+  win32::g_scheme = scheme;
+  win32::SwitchOn();
 }
+
+bool SkinOff() { return win32::SwitchOff(); }
 
 }  // namespace platform
 }  // namespace quorbel

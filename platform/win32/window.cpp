@@ -360,7 +360,7 @@ bool CreateControl(const UnitDescription& control) {
       // No limit of our own: the largest text the control allows.
       SendMessageW(hwnd, EM_LIMITTEXT, 0, 0);
       win32::EditBox* box = win32::AttachEditBox(hwnd);
-      box->SetText(control.caption);
+      box->Model().SetText(control.caption);
       box->Flush();
       win32::NameBoxByItsFrame(hwnd);
       break;

@@ -93,8 +93,8 @@ void CheckLines(const std::string& input);
 // The box's bytes must be `expected`; after the event loop has run, its view
 // must show them.
 void CheckBox(const char* step, const std::string& expected, bool settle, const std::string& input) {
-  CheckBytes(step, expected, g_box->GetText(), input);
-  if (g_box->TextLength() != static_cast<std::int32_t>(expected.size())) Fail("TextLength counts the bytes");
+  CheckBytes(step, expected, g_box->Model().Bytes(), input);
+  if (g_box->Model().TextLength() != static_cast<std::int32_t>(expected.size())) Fail("TextLength counts the bytes");
   if (!settle) return;
   QApplication::processEvents();
   if (!g_box->ViewIsCurrent()) Fail("the view is current once the event loop has run");
@@ -163,23 +163,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   g_box->resize(376, 128);
 
   std::string bytes = Cut(provider.ConsumeRandomLengthString(48));
-  g_box->SetText(provider.ConsumeBool() ? bytes : bytes + '\0' + "after the zero");
+  g_box->Model().SetText(provider.ConsumeBool() ? bytes : bytes + '\0' + "after the zero");
   CheckBox("SetText", bytes, provider.ConsumeBool(), input);
 
   for (int step = 0; step < 12 && provider.remaining_bytes() > 0; ++step) {
     switch (provider.ConsumeIntegralInRange(0, 8)) {
       case 0: {  // the program sets a new text
         bytes = Cut(provider.ConsumeRandomLengthString(32));
-        g_box->SetText(bytes);
+        g_box->Model().SetText(bytes);
         CheckBox("SetText", bytes, provider.ConsumeBool(), input);
         break;
       }
       case 1: {  // the program appends, as AppendBoxText does
         const std::string piece = provider.ConsumeRandomLengthString(6);
-        const std::int32_t end = g_box->TextLength();
-        g_box->SetSelection(end, end);
-        g_box->ScrollCaret();
-        g_box->ReplaceSelection(piece);
+        const std::int32_t end = g_box->Model().TextLength();
+        g_box->Model().SetSelection(end, end);
+        g_box->Model().ScrollCaret();
+        g_box->Model().ReplaceSelection(piece);
         bytes += Cut(piece);
         CheckBox("append", bytes, provider.ConsumeBool(), input);
         break;
@@ -190,8 +190,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::int32_t end = provider.ConsumeIntegralInRange(0, length);
         if (start == 0 && end == length) break;  // 0 and -1 mean "all"; keep to plain ranges
         const std::string piece = provider.ConsumeRandomLengthString(6);
-        g_box->SetSelection(start, end);
-        g_box->ReplaceSelection(piece);
+        g_box->Model().SetSelection(start, end);
+        g_box->Model().ReplaceSelection(piece);
         const auto from = static_cast<std::size_t>(std::min(start, end));
         const auto to = static_cast<std::size_t>(std::max(start, end));
         bytes = bytes.substr(0, from) + Cut(piece) + bytes.substr(to);
@@ -241,10 +241,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         QTest::keyClick(g_box, key, modifiers);
         const QString view = g_box->toPlainText();
         const int position = g_box->textCursor().position();
-        if (position < 0 || position > view.size() || g_box->Caret() != ByteOffset(view, position)) {
+        if (position < 0 || position > view.size() || g_box->Model().Selection().caret != ByteOffset(view, position)) {
           Fail("the caret stands at a character's start, read in bytes",
                "  position " + std::to_string(position) + " of " + std::to_string(view.size()) + ", caret byte " +
-                   std::to_string(g_box->Caret()) + "\n  bytes: " + HexDump(bytes) + "\n  input: " + HexDump(input));
+                   std::to_string(g_box->Model().Selection().caret) + "\n  bytes: " + HexDump(bytes) + "\n  input: " + HexDump(input));
         }
         CheckBox("a caret move", bytes, true, input);
         break;
@@ -276,7 +276,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 5: {  // the user undoes or redoes
         QTest::keyClick(g_box, Qt::Key_Z,
                         provider.ConsumeBool() ? Qt::ControlModifier : Qt::ControlModifier | Qt::ShiftModifier);
-        bytes = g_box->GetText();
+        bytes = g_box->Model().Bytes();
         CheckBox("undo or redo", bytes, true, input);
         break;
       }

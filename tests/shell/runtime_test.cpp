@@ -41,7 +41,7 @@ TEST(StartUpTest, BuildsTheWindowInOrder) {
       "ShowControl 按钮1 shown", "ShowControl 编辑框2 shown", "ShowControl 分组框2 shown",
       "ShowControl 编辑框1 shown", "ShowControl 分组框1 shown",
       "DispatchPendingMessages",
-      "SetSkinStyle 1",
+      "SkinOff", "SkinOn 1",
       "ShowMainWindow",
   };
   EXPECT_EQ(fake::Calls(), expected);

@@ -66,7 +66,7 @@ TEST_F(BoxOpsTest, AppendGoesToTheEndWhateverTheSelection) {
   QTest::keyClick(&box_, Qt::Key_Right, Qt::ShiftModifier);
   AppendBoxText(Unit::编辑框2, "65 ");
   EXPECT_EQ(Str(ReadBoxText(Unit::编辑框2)), "61 62 63 64 65 ");
-  EXPECT_EQ(box_.Caret(), 15u);
+  EXPECT_EQ(box_.Model().Selection().caret, 15u);
   ProcessEvents();
   EXPECT_FALSE(box_.textCursor().hasSelection());
   EXPECT_EQ(box_.textCursor().position(), 15) << "the caret stands after the appended text";

@@ -40,7 +40,7 @@ const std::string kChinese = Repeat("\xD6\xD0\xCE\xC4", 150);
 class BoxViewTest : public EditBoxTest {
  protected:
   void Show(const std::string& bytes) {
-    box_.SetText(bytes);
+    box_.Model().SetText(bytes);
     ProcessEvents();
   }
 
@@ -145,35 +145,35 @@ TEST_F(BoxViewTest, TheCaretCrossesABreakOnTheRightByte) {
   MoveCaretTo(first.end - 1);
   const int first_row = box_.cursorRect().top();
   QTest::keyClick(&box_, Qt::Key_Right);
-  EXPECT_EQ(box_.Caret(), byte(first.end));
+  EXPECT_EQ(box_.Model().Selection().caret, byte(first.end));
   EXPECT_GT(box_.cursorRect().top(), first_row) << "the caret stands on the second line";
   QTest::keyClick(&box_, Qt::Key_Right);
-  EXPECT_EQ(box_.Caret(), byte(first.end + 1));
+  EXPECT_EQ(box_.Model().Selection().caret, byte(first.end + 1));
   QTest::keyClick(&box_, Qt::Key_Left);
   QTest::keyClick(&box_, Qt::Key_Left);
-  EXPECT_EQ(box_.Caret(), byte(first.end - 1));
+  EXPECT_EQ(box_.Model().Selection().caret, byte(first.end - 1));
   EXPECT_EQ(box_.cursorRect().top(), first_row);
 
   QTest::keyClick(&box_, Qt::Key_Down);
   EXPECT_GE(box_.textCursor().position(), second.start);
   EXPECT_LE(box_.textCursor().position(), second.end);
   QTest::keyClick(&box_, Qt::Key_Home);
-  EXPECT_EQ(box_.Caret(), byte(second.start));
+  EXPECT_EQ(box_.Model().Selection().caret, byte(second.start));
   QTest::keyClick(&box_, Qt::Key_End);
-  EXPECT_EQ(box_.Caret(), byte(second.end - 1)) << "End stays on the line, before the next one's start";
+  EXPECT_EQ(box_.Model().Selection().caret, byte(second.end - 1)) << "End stays on the line, before the next one's start";
   QTest::keyClick(&box_, Qt::Key_Up);
   EXPECT_LT(box_.textCursor().position(), first.end);
 
   // A click on the left half of the third character of the second line.
   const QRect third = box_.CharacterRect(second.start + 2);
   QTest::mouseClick(box_.viewport(), Qt::LeftButton, {}, QPoint(third.left() + 1, third.center().y()));
-  EXPECT_EQ(box_.Caret(), byte(second.start + 2));
+  EXPECT_EQ(box_.Model().Selection().caret, byte(second.start + 2));
   // Shift+click back on the first line selects across the break, in bytes.
   const QRect on_first = box_.CharacterRect(first.start + 1);
   QTest::mouseClick(box_.viewport(), Qt::LeftButton, Qt::ShiftModifier,
                     QPoint(on_first.left() + 1, on_first.center().y()));
-  EXPECT_EQ(box_.SelectionAnchor(), byte(second.start + 2));
-  EXPECT_EQ(box_.Caret(), byte(first.start + 1));
+  EXPECT_EQ(box_.Model().Selection().anchor, byte(second.start + 2));
+  EXPECT_EQ(box_.Model().Selection().caret, byte(first.start + 1));
 }
 
 TEST_F(BoxViewTest, TypingNextToABreak) {
@@ -195,7 +195,7 @@ TEST_F(BoxViewTest, TypingNextToABreak) {
     std::string expected = kChinese;
     expected.insert(static_cast<std::size_t>(2 * at), "x\xD6\xD0");
     EXPECT_EQ(Bytes(), expected);
-    EXPECT_EQ(box_.Caret(), static_cast<std::size_t>(2 * at + 3));
+    EXPECT_EQ(box_.Model().Selection().caret, static_cast<std::size_t>(2 * at + 3));
     EXPECT_EQ(box_.toPlainText(), ViewOf(expected));
     ExpectLinesFitTheWidth();
     QTest::keyClick(&box_, Qt::Key_Backspace);
@@ -224,7 +224,7 @@ TEST_F(BoxViewTest, APasteThatMakesALineCrossManyBreaks) {
   QTest::keyClick(&box_, Qt::Key_V, Qt::ControlModifier);
   const std::string expected = "a" + Repeat("\xD6\xD0", 2000) + "x" + "b\r\ncd";
   EXPECT_EQ(Bytes(), expected);
-  EXPECT_EQ(box_.Caret(), 1u + 4000u + 1u);
+  EXPECT_EQ(box_.Model().Selection().caret, 1u + 4000u + 1u);
   EXPECT_GT(AllLines().size(), 40u);
   ExpectLinesFitTheWidth();
   EXPECT_TRUE(box_.viewport()->rect().contains(box_.cursorRect())) << "the caret is in view";
@@ -294,8 +294,8 @@ TEST_F(BoxViewTest, AScreenReaderReadsTheTextWithoutTheViewsBreaks) {
   // Its selection and caret are the box's, in bytes once read by the box.
   const int chinese = static_cast<int>(kListing.size()) + 1;  // after the line break
   text->setSelection(0, chinese + 1, chinese + 3);
-  EXPECT_EQ(box_.SelectionAnchor(), kListing.size() + 2 + 2);
-  EXPECT_EQ(box_.Caret(), kListing.size() + 2 + 6);
+  EXPECT_EQ(box_.Model().Selection().anchor, kListing.size() + 2 + 2);
+  EXPECT_EQ(box_.Model().Selection().caret, kListing.size() + 2 + 6);
   EXPECT_EQ(text->cursorPosition(), chinese + 3);
 
   // What it writes is the user's input: code page 936 bytes.

@@ -27,7 +27,7 @@ class EditBoxTest : public ::testing::Test {
   std::string Bytes() {
     testing::ProcessEvents();
     EXPECT_TRUE(box_.ViewIsCurrent());
-    const std::string bytes = testing::Str(box_.GetText());
+    const std::string bytes = testing::Str(box_.Model().Bytes());
     EXPECT_EQ(box_.toPlainText(), ViewOf(bytes)) << "the view shows other bytes";
     return bytes;
   }

@@ -28,7 +28,7 @@ TEST_F(EditBoxTest, TypedLinesReadAsCrLf) {
   QTest::keyClick(&box_, Qt::Key_Return);
   QTest::keyClicks(&box_, "b");
   EXPECT_EQ(Bytes(), "a\r\nb");
-  EXPECT_EQ(box_.TextLength(), 4);
+  EXPECT_EQ(box_.Model().TextLength(), 4);
 }
 
 TEST_F(EditBoxTest, ShiftEnterAlsoStartsALine) {
@@ -54,7 +54,7 @@ TEST_F(EditBoxTest, PastedTextIsConverted) {
 }
 
 TEST_F(EditBoxTest, UndoOfTypingRestoresTheBytes) {
-  box_.SetText("ab");
+  box_.Model().SetText("ab");
   ProcessEvents();
   QTest::keyClick(&box_, Qt::Key_End, Qt::ControlModifier);
   QTest::keyClicks(&box_, "cd");
@@ -71,12 +71,12 @@ TEST_F(EditBoxTest, EveryOneAndTwoByteStringSurvivesTypingAtItsEnd) {
     for (int b = 0; b < 256; ++b) {
       std::string bytes(1, static_cast<char>(a));
       if (b != 0) bytes.push_back(static_cast<char>(b));
-      box_.SetText(bytes);
-      ASSERT_EQ(Str(box_.GetText()), bytes);
+      box_.Model().SetText(bytes);
+      ASSERT_EQ(Str(box_.Model().Bytes()), bytes);
       box_.SyncView();
       QTest::keyClick(&box_, Qt::Key_End, Qt::ControlModifier);
       QTest::keyClick(&box_, Qt::Key_A);
-      ASSERT_EQ(Str(box_.GetText()), bytes + "a") << a << " " << b;
+      ASSERT_EQ(Str(box_.Model().Bytes()), bytes + "a") << a << " " << b;
       ASSERT_EQ(box_.toPlainText(), ViewOf(bytes + "a")) << a << " " << b;
     }
   }
@@ -107,7 +107,7 @@ TEST_F(EditBoxTest, EditsNextToStandInsJoinAndSplitCharacters) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    box_.SetText(c.before);
+    box_.Model().SetText(c.before);
     ProcessEvents();
     MoveCaretTo(c.caret);
     c.edit(&box_);
@@ -125,7 +125,7 @@ TEST_F(EditBoxTest, RandomEditsChangeOnlyTheEditedCharacters) {
   for (int round = 0; round < 300; ++round) {
     std::string bytes;
     for (int i = random() % 12; i > 0; --i) bytes += pieces[random() % std::size(pieces)];
-    box_.SetText(bytes);
+    box_.Model().SetText(bytes);
     ProcessEvents();
     for (int edit = 0; edit < 5; ++edit) {
       std::vector<std::string> chars;  // the bytes of each character of the view
@@ -166,7 +166,7 @@ TEST_F(EditBoxTest, RandomEditsChangeOnlyTheEditedCharacters) {
 }
 
 TEST_F(EditBoxTest, TypingThenErasingBackToALoneLeadByteJoinsItWithTheNextByte) {
-  box_.SetText("\x81 b");
+  box_.Model().SetText("\x81 b");
   ProcessEvents();
   MoveCaretTo(2);
   QTest::keyClicks(&box_, "x");
@@ -179,47 +179,47 @@ TEST_F(EditBoxTest, TypingThenErasingBackToALoneLeadByteJoinsItWithTheNextByte) 
 }
 
 TEST_F(EditBoxTest, SelectionPrimitives) {
-  box_.SetText("abcdef");
-  box_.SetSelection(1, 3);
-  EXPECT_EQ(box_.SelectionAnchor(), 1u);
-  EXPECT_EQ(box_.Caret(), 3u);
-  box_.SetSelection(0, -1);
-  EXPECT_EQ(box_.SelectionAnchor(), 0u);
-  EXPECT_EQ(box_.Caret(), 6u);
-  box_.SetSelection(-1, 0);
-  EXPECT_EQ(box_.SelectionAnchor(), 6u) << "start -1 keeps the caret and drops the selection";
-  box_.SetSelection(4, 100);
-  EXPECT_EQ(box_.Caret(), 6u);
-  box_.ReplaceSelection("XY");
+  box_.Model().SetText("abcdef");
+  box_.Model().SetSelection(1, 3);
+  EXPECT_EQ(box_.Model().Selection().anchor, 1u);
+  EXPECT_EQ(box_.Model().Selection().caret, 3u);
+  box_.Model().SetSelection(0, -1);
+  EXPECT_EQ(box_.Model().Selection().anchor, 0u);
+  EXPECT_EQ(box_.Model().Selection().caret, 6u);
+  box_.Model().SetSelection(-1, 0);
+  EXPECT_EQ(box_.Model().Selection().anchor, 6u) << "start -1 keeps the caret and drops the selection";
+  box_.Model().SetSelection(4, 100);
+  EXPECT_EQ(box_.Model().Selection().caret, 6u);
+  box_.Model().ReplaceSelection("XY");
   EXPECT_EQ(Bytes(), "abcdXY");
-  EXPECT_EQ(box_.Caret(), 6u);
+  EXPECT_EQ(box_.Model().Selection().caret, 6u);
   // The view shows the selection made in bytes.
-  box_.SetSelection(1, 3);
+  box_.Model().SetSelection(1, 3);
   ProcessEvents();
   EXPECT_EQ(box_.textCursor().selectedText(), u"bc"_s);
 }
 
 TEST_F(EditBoxTest, UserSelectionIsReadInBytes) {
-  box_.SetText("\xD6\xD0" "ab\r\ncd");
+  box_.Model().SetText("\xD6\xD0" "ab\r\ncd");
   ProcessEvents();
   QTextCursor cursor = box_.textCursor();
   cursor.setPosition(1);
   cursor.setPosition(5, QTextCursor::KeepAnchor);  // "ab", the line break, "c"
   box_.setTextCursor(cursor);
-  EXPECT_EQ(box_.SelectionAnchor(), 2u);
-  EXPECT_EQ(box_.Caret(), 7u);
-  box_.ReplaceSelection("-");
+  EXPECT_EQ(box_.Model().Selection().anchor, 2u);
+  EXPECT_EQ(box_.Model().Selection().caret, 7u);
+  box_.Model().ReplaceSelection("-");
   EXPECT_EQ(Bytes(), "\xD6\xD0-d");
 }
 
 TEST_F(EditBoxTest, AppendsJoinTheLastCharacterAndCannotBeUndone) {
-  box_.SetText("a\xD6");
+  box_.Model().SetText("a\xD6");
   ProcessEvents();
-  box_.SetSelection(2, 2);
-  box_.ReplaceSelection("\xD0\r");
+  box_.Model().SetSelection(2, 2);
+  box_.Model().ReplaceSelection("\xD0\r");
   ProcessEvents();
-  box_.SetSelection(4, 4);
-  box_.ReplaceSelection("\nb");
+  box_.Model().SetSelection(4, 4);
+  box_.Model().ReplaceSelection("\nb");
   EXPECT_EQ(Bytes(), "a\xD6\xD0\r\nb");
   EXPECT_EQ(box_.toPlainText(), u"a中\nb"_s);
   QTest::keyClick(&box_, Qt::Key_Z, Qt::ControlModifier);
@@ -227,9 +227,9 @@ TEST_F(EditBoxTest, AppendsJoinTheLastCharacterAndCannotBeUndone) {
 }
 
 TEST_F(EditBoxTest, SetTextEndsAtAZeroByte) {
-  box_.SetText(TextView("ab\0cd", 5));
+  box_.Model().SetText(TextView("ab\0cd", 5));
   EXPECT_EQ(Bytes(), "ab");
-  box_.SetText(TextView());
+  box_.Model().SetText(TextView());
   EXPECT_EQ(Bytes(), "");
 }
 
@@ -257,7 +257,7 @@ class EditBoxLimitTest : public EditBoxTest {
     SetMaxLineBytesForTesting(kMaxLineBytes);
     // No huge text may reach the event loop, which would lay it out for a
     // minute.
-    box_.SetText("");
+    box_.Model().SetText("");
     SetAllocationFailureHandler(previous_);
   }
 
@@ -296,27 +296,27 @@ TEST_F(EditBoxLimitTest, ProgramChangesThatMakeALineTooLongAreRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    box_.SetText(c.before);
+    box_.Model().SetText(c.before);
     std::string after = c.text;
     if (c.from != kSetText) after = std::string(c.before).replace(c.from, c.to - c.from, c.text);
     reported_ = 0;
     if (c.from == kSetText) {
-      EXPECT_EQ(box_.SetText(c.text), c.fits);
-      EXPECT_EQ(Str(box_.GetText()), c.fits ? after : c.before);
+      EXPECT_EQ(box_.Model().SetText(c.text), c.fits);
+      EXPECT_EQ(Str(box_.Model().Bytes()), c.fits ? after : c.before);
       EXPECT_EQ(reported_, 0u) << "a text refused is no failed allocation";
       continue;
     }
     const auto change = [&] {
-      box_.SetSelection(c.from, c.to);
-      box_.ReplaceSelection(c.text);
+      box_.Model().SetSelection(c.from, c.to);
+      box_.Model().ReplaceSelection(c.text);
     };
     if (c.fits) {
       EXPECT_NO_THROW(change());
-      EXPECT_EQ(Str(box_.GetText()), after);
+      EXPECT_EQ(Str(box_.Model().Bytes()), after);
     } else {
       EXPECT_THROW(change(), std::bad_alloc);
       EXPECT_EQ(reported_, after.size()) << "the size of the text the box was asked to hold";
-      EXPECT_EQ(Str(box_.GetText()), c.before) << "the box is unchanged";
+      EXPECT_EQ(Str(box_.Model().Bytes()), c.before) << "the box is unchanged";
     }
   }
 }
@@ -327,16 +327,16 @@ TEST_F(EditBoxLimitTest, ProgramChangesThatMakeALineTooLongAreRefused) {
 // counted anew.
 TEST_F(EditBoxLimitTest, AppendsCountTheLastLineAsTheyGo) {
   const auto append = [this](const char* piece) {
-    const std::int32_t end = box_.TextLength();
-    box_.SetSelection(end, end);
-    box_.ReplaceSelection(piece);
+    const std::int32_t end = box_.Model().TextLength();
+    box_.Model().SetSelection(end, end);
+    box_.Model().ReplaceSelection(piece);
   };
-  box_.SetText("abcdefgh\r\n");
+  box_.Model().SetText("abcdefgh\r\n");
   EXPECT_NO_THROW(append("41 "));
   EXPECT_NO_THROW(append("42 "));
   EXPECT_THROW(append("43 "), std::bad_alloc);
   EXPECT_EQ(reported_, 19u);
-  EXPECT_EQ(Str(box_.GetText()), "abcdefgh\r\n41 42 ");
+  EXPECT_EQ(Str(box_.Model().Bytes()), "abcdefgh\r\n41 42 ");
 
   // The user takes the line apart; the next append counts from the new end.
   ProcessEvents();
@@ -353,16 +353,16 @@ TEST_F(EditBoxLimitTest, AppendsCountTheLastLineAsTheyGo) {
 TEST_F(EditBoxLimitTest, TheRealLimitHoldsForTheProgramAndForAPaste) {
   SetMaxLineBytesForTesting(kMaxLineBytes);
   std::string line(kMaxLineBytes, 'x');
-  EXPECT_TRUE(box_.SetText(line));
-  EXPECT_EQ(box_.TextLength(), static_cast<std::int32_t>(kMaxLineBytes));
-  EXPECT_THROW(box_.ReplaceSelection("x"), std::bad_alloc) << "caret at the start, joining the line";
+  EXPECT_TRUE(box_.Model().SetText(line));
+  EXPECT_EQ(box_.Model().TextLength(), static_cast<std::int32_t>(kMaxLineBytes));
+  EXPECT_THROW(box_.Model().ReplaceSelection("x"), std::bad_alloc) << "caret at the start, joining the line";
   EXPECT_EQ(reported_, kMaxLineBytes + 1);
   line += 'x';
-  EXPECT_FALSE(box_.SetText(line));
-  EXPECT_EQ(box_.TextLength(), static_cast<std::int32_t>(kMaxLineBytes)) << "unchanged";
+  EXPECT_FALSE(box_.Model().SetText(line));
+  EXPECT_EQ(box_.Model().TextLength(), static_cast<std::int32_t>(kMaxLineBytes)) << "unchanged";
   line.clear();
 
-  box_.SetText("kept\r\n");
+  box_.Model().SetText("kept\r\n");
   ProcessEvents();
   QTest::keyClick(&box_, Qt::Key_End, Qt::ControlModifier);
   reported_ = 0;

@@ -14,6 +14,7 @@
 #include "conversion/heap.h"
 #include "platform/platform.h"
 #include "shell/commands.h"
+#include "shell/main_window.h"
 #include "shell/runtime.h"
 #include "url_recorder.h"
 #include "platform/qt/window_fixture.h"
@@ -258,14 +259,14 @@ TEST_F(MainWindowTest, SkinFramesTheBoxesInTheMainColour) {
 }
 
 TEST_F(MainWindowTest, SkinSwitchesSchemesAndOff) {
-  EXPECT_EQ(platform::SetSkinStyle(2), 1);
+  EXPECT_EQ(SetSkinStyle(2), 1);
   EXPECT_EQ(QColor(EdgePixel(Widget(Unit::编辑框1), 0)), QColor(164, 185, 127));
-  EXPECT_EQ(platform::SetSkinStyle(3), 1);
+  EXPECT_EQ(SetSkinStyle(3), 1);
   EXPECT_EQ(QColor(EdgePixel(Widget(Unit::编辑框1), 0)), QColor(198, 197, 215));
-  EXPECT_NE(platform::SetSkinStyle(0), 0) << "a skin was on and has been removed";
-  EXPECT_EQ(platform::SetSkinStyle(0), 0) << "no skin was on";
+  EXPECT_NE(SetSkinStyle(0), 0) << "a skin was on and has been removed";
+  EXPECT_EQ(SetSkinStyle(0), 0) << "no skin was on";
   EXPECT_NE(QColor(EdgePixel(Widget(Unit::编辑框1), 0)), QColor(198, 197, 215));
-  EXPECT_EQ(platform::SetSkinStyle(1), 1);
+  EXPECT_EQ(SetSkinStyle(1), 1);
   EXPECT_EQ(QColor(EdgePixel(Widget(Unit::编辑框1), 0)), QColor(123, 158, 189));
 }
 

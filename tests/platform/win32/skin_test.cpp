@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "shell/main_window.h"
 #include "platform/win32/skin.h"
 #include "platform/win32/window_fixture.h"
 
@@ -19,7 +20,7 @@ using testing::PrintedPixel;
 
 class SkinTest : public testing::WindowTest {
  protected:
-  void TearDown() override { platform::SetSkinStyle(1); }
+  void TearDown() override { SetSkinStyle(1); }
 
   static std::vector<HWND> Controls() {
     std::vector<HWND> controls;
@@ -71,12 +72,12 @@ TEST_F(SkinTest, FramesTheBoxesAndButtonsInTheMainColour) {
 }
 
 TEST_F(SkinTest, SwitchesSchemesAndOff) {
-  EXPECT_EQ(platform::SetSkinStyle(2), 1);
+  EXPECT_EQ(SetSkinStyle(2), 1);
   EXPECT_EQ(Edge(Unit::编辑框1, 0), RGB(164, 185, 127));
-  EXPECT_EQ(platform::SetSkinStyle(3), 1);
+  EXPECT_EQ(SetSkinStyle(3), 1);
   EXPECT_EQ(Edge(Unit::编辑框1, 0), RGB(198, 197, 215));
 
-  EXPECT_NE(platform::SetSkinStyle(0), 0) << "a skin was on and has been removed";
+  EXPECT_NE(SetSkinStyle(0), 0) << "a skin was on and has been removed";
   for (HWND control : Controls()) {
     EXPECT_FALSE(win32::IsSkinned(control));
     EXPECT_NE(GetWindowLongPtrW(control, GWLP_WNDPROC),
@@ -86,9 +87,9 @@ TEST_F(SkinTest, SwitchesSchemesAndOff) {
   }
   EXPECT_FALSE(win32::SkinHookInstalled());
   EXPECT_NE(Edge(Unit::编辑框1, 0), RGB(198, 197, 215));
-  EXPECT_EQ(platform::SetSkinStyle(7), 0) << "no skin was on";
+  EXPECT_EQ(SetSkinStyle(7), 0) << "no skin was on";
 
-  EXPECT_EQ(platform::SetSkinStyle(1), 1);
+  EXPECT_EQ(SetSkinStyle(1), 1);
   EXPECT_EQ(Edge(Unit::编辑框1, 0), RGB(123, 158, 189));
   for (HWND control : Controls()) EXPECT_TRUE(win32::IsSkinned(control));
 }

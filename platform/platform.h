@@ -2,9 +2,11 @@
 //   - what the shell asks of a platform (namespace quorbel::platform): the
 //     edit-control primitives, message boxes, the process, the window and
 //     its controls, the message loop, focus, the skin and a web address;
-//     each folder beside this header provides them (qt/ on Linux, win32/ on
-//     Windows, fake/ in memory for tests), and box/ holds the edit box's
-//     model that every platform's boxes are made of;
+//     each folder beside this header provides them: qt/ on Linux, win32/ on
+//     Windows, web/ in a browser, fake/ in memory for tests.  box/ holds the
+//     edit box's model that every platform's boxes are made of, and the
+//     edit-control primitives written once over it: a platform provides only
+//     BoxOf (box/edit_control.h), how to find a unit's box;
 //   - what a platform calls back into the shell (namespace quorbel, at the
 //     end): the program itself, events, the end of a window, the keyboard
 //     rule, the tab cycle, the window description and the skin's colours.

@@ -99,7 +99,8 @@ TEST_F(CommandsTest, WhileAWarningIsOpenClicksRunNothing) {
 
 TEST_F(CommandsTest, HomePageHandsTheAddressToTheDesktop) {
   fake::ClickAsUser(Unit::按钮3);
-  EXPECT_EQ(fake::Calls().back(), "OpenWebAddress " + std::string(HomePageUrl()));
+  // The address the build configures, not the shell's own answer.
+  EXPECT_EQ(fake::Calls().back(), "OpenWebAddress " QUORBEL_HOME_PAGE_URL);
 }
 
 TEST_F(CommandsTest, ExitEndsAtOnceWithZeroWithoutClosingTheWindow) {

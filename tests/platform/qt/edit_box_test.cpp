@@ -265,62 +265,6 @@ class EditBoxLimitTest : public EditBoxTest {
   AllocationFailureHandler previous_ = nullptr;
 };
 
-TEST_F(EditBoxLimitTest, ProgramChangesThatMakeALineTooLongAreRefused) {
-  constexpr std::int32_t kSetText = -2;
-  struct Case {
-    const char* name;
-    std::string before;
-    std::int32_t from, to;  // the bytes replaced, or kSetText for SetText
-    std::string text;
-    bool fits;
-  } cases[] = {
-      {"a line of the longest length", "old", kSetText, kSetText, "12345678", true},
-      {"a line one byte longer", "old", kSetText, kSetText, "123456789", false},
-      {"two lines of the longest length", "", kSetText, kSetText, "12345678\r\n12345678", true},
-      {"a lone CR ends no line", "", kSetText, kSetText, "1234\r5678", false},
-      {"a lone LF ends no line", "", kSetText, kSetText, "1234\n5678", false},
-      {"LF CR ends no line", "", kSetText, kSetText, "123\n\r5678", false},
-      {"an append past the longest line", "12345678", 8, 8, "9", false},
-      {"an append after a line break", "12345678\r\n", 10, 10, "12345678", true},
-      {"an appended LF ends the line at the CR before it", "1234567\r", 8, 8, "\n12345678", true},
-      {"an append that breaks the line too late", "1234567", 7, 7, "89\r\nab", false},
-      {"removing a line break joins the lines", "12345\r\n6789", 5, 7, "", false},
-      {"typing between CR and LF splits the break", "1234\r\n5678", 5, 5, "-", false},
-      {"a CR before a line break ends no line", "1234\r\n567", 4, 6, "\r\r\n", true},
-      {"nothing put between the CR and LF of a line of the longest length", "12345678\r\n", 9, 9, "", true},
-      {"text put between the CR and LF of a line of the longest length", "12345678\r\n", 9, 9, "\r", false},
-      {"a new line break shortens the line", "12345678\r\nabc", 4, 4, "\r\n", true},
-      {"a change in an earlier line", "1234\r\n12345678", 0, 4, "12345678", true},
-      {"a change in an earlier line that passes", "1234\r\n12345678", 0, 0, "56789", false},
-      {"replacing a selection in the last line", "ab\r\n1234567", 5, 7, "xyzw", false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    box_.Model().SetText(c.before);
-    std::string after = c.text;
-    if (c.from != kSetText) after = std::string(c.before).replace(c.from, c.to - c.from, c.text);
-    reported_ = 0;
-    if (c.from == kSetText) {
-      EXPECT_EQ(box_.Model().SetText(c.text), c.fits);
-      EXPECT_EQ(Str(box_.Model().Bytes()), c.fits ? after : c.before);
-      EXPECT_EQ(reported_, 0u) << "a text refused is no failed allocation";
-      continue;
-    }
-    const auto change = [&] {
-      box_.Model().SetSelection(c.from, c.to);
-      box_.Model().ReplaceSelection(c.text);
-    };
-    if (c.fits) {
-      EXPECT_NO_THROW(change());
-      EXPECT_EQ(Str(box_.Model().Bytes()), after);
-    } else {
-      EXPECT_THROW(change(), std::bad_alloc);
-      EXPECT_EQ(reported_, after.size()) << "the size of the text the box was asked to hold";
-      EXPECT_EQ(Str(box_.Model().Bytes()), c.before) << "the box is unchanged";
-    }
-  }
-}
-
 // Appends count the last line as they go: a listing of one line, appended
 // piece by piece as the convert does, is refused at the piece that passes the
 // longest line, and not before; after any other change the last line is

@@ -292,7 +292,8 @@ TEST_F(MainWindowTest, HomePageButtonOpensTheAddress) {
   Click(Unit::按钮3);
   QDesktopServices::unsetUrlHandler(u"https"_s);
   ASSERT_EQ(recorder.urls.size(), 1);
-  EXPECT_EQ(recorder.urls.front().toEncoded().toStdString(), std::string(HomePageUrl()));
+  // The address the build configures, not the shell's own answer.
+  EXPECT_EQ(recorder.urls.front().toEncoded().toStdString(), QUORBEL_HOME_PAGE_URL);
   EXPECT_EQ(Text(), "");
   EXPECT_EQ(Hex(), "");
 }

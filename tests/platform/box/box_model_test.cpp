@@ -1,0 +1,146 @@
+// The box model on a control in memory, with no platform and no window
+// system: what every platform's box does with the program's changes.
+#include "platform/box/box_model.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <new>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "conversion/heap.h"
+
+namespace quorbel::box {
+namespace {
+
+std::string Str(const Text& text) { return std::string(text); }
+
+// A control that keeps what it was told to show, with lines of at most
+// max_line bytes.
+class MemoryControl : public BoxControl {
+ public:
+  std::u16string text;
+  std::size_t max_line = 0;
+
+  std::size_t MaxLineBytes() const override { return max_line; }
+  std::pair<std::size_t, std::size_t> SelectionUnits() override { return {0, 0}; }
+  void ScheduleFlush() override {}
+  void ShowText(std::u16string_view shown) override { text = shown; }
+  void ShowChange(std::size_t from, std::size_t to, std::u16string_view shown) override {
+    text.replace(from, to - from, shown);
+  }
+  void Select(std::size_t, std::size_t) override {}
+  void ScrollToCaret() override {}
+};
+
+// No line of a box may be longer than its control's limit; lines end at CR
+// LF only.  Asked by the program for a longer line, the box changes nothing:
+// SetText says so (a command then warns), ReplaceSelection reports the size
+// of the text it was asked to hold as a failed allocation, which in the
+// program ends in the failure report.  The lines here hold at most 8 bytes,
+// so that the cases read as what they test.
+class BoxModelLimitTest : public ::testing::Test {
+ protected:
+  static constexpr std::size_t kLimit = 8;
+
+  void SetUp() override {
+    control_.max_line = kLimit;
+    reported_ = 0;
+    previous_ = SetAllocationFailureHandler([](std::size_t size) {
+      reported_ = size;
+      throw std::bad_alloc();
+    });
+  }
+  void TearDown() override { SetAllocationFailureHandler(previous_); }
+
+  MemoryControl control_;
+  BoxModel model_{&control_, Measures{.line_break_units = 1}};
+  static inline std::size_t reported_ = 0;
+  AllocationFailureHandler previous_ = nullptr;
+};
+
+TEST_F(BoxModelLimitTest, ProgramChangesThatMakeALineTooLongAreRefused) {
+  constexpr std::int32_t kSetText = -2;
+  struct Case {
+    const char* name;
+    std::string before;
+    std::int32_t from, to;  // the bytes replaced, or kSetText for SetText
+    std::string text;
+    bool fits;
+  } cases[] = {
+      {"a line of the longest length", "old", kSetText, kSetText, "12345678", true},
+      {"a line one byte longer", "old", kSetText, kSetText, "123456789", false},
+      {"two lines of the longest length", "", kSetText, kSetText, "12345678\r\n12345678", true},
+      {"a lone CR ends no line", "", kSetText, kSetText, "1234\r5678", false},
+      {"a lone LF ends no line", "", kSetText, kSetText, "1234\n5678", false},
+      {"LF CR ends no line", "", kSetText, kSetText, "123\n\r5678", false},
+      {"an append past the longest line", "12345678", 8, 8, "9", false},
+      {"an append after a line break", "12345678\r\n", 10, 10, "12345678", true},
+      {"an appended LF ends the line at the CR before it", "1234567\r", 8, 8, "\n12345678", true},
+      {"an append that breaks the line too late", "1234567", 7, 7, "89\r\nab", false},
+      {"removing a line break joins the lines", "12345\r\n6789", 5, 7, "", false},
+      {"typing between CR and LF splits the break", "1234\r\n5678", 5, 5, "-", false},
+      {"a CR before a line break ends no line", "1234\r\n567", 4, 6, "\r\r\n", true},
+      {"nothing put between the CR and LF of a line of the longest length", "12345678\r\n", 9, 9, "", true},
+      {"text put between the CR and LF of a line of the longest length", "12345678\r\n", 9, 9, "\r", false},
+      {"a new line break shortens the line", "12345678\r\nabc", 4, 4, "\r\n", true},
+      {"a change in an earlier line", "1234\r\n12345678", 0, 4, "12345678", true},
+      {"a change in an earlier line that passes", "1234\r\n12345678", 0, 0, "56789", false},
+      {"replacing a selection in the last line", "ab\r\n1234567", 5, 7, "xyzw", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    model_.SetText(c.before);
+    std::string after = c.text;
+    if (c.from != kSetText) after = std::string(c.before).replace(c.from, c.to - c.from, c.text);
+    reported_ = 0;
+    if (c.from == kSetText) {
+      EXPECT_EQ(model_.SetText(c.text), c.fits);
+      EXPECT_EQ(Str(model_.Bytes()), c.fits ? after : c.before);
+      EXPECT_EQ(reported_, 0u) << "a text refused is no failed allocation";
+      continue;
+    }
+    const auto change = [&] {
+      model_.SetSelection(c.from, c.to);
+      model_.ReplaceSelection(c.text);
+    };
+    if (c.fits) {
+      EXPECT_NO_THROW(change());
+      EXPECT_EQ(Str(model_.Bytes()), after);
+    } else {
+      EXPECT_THROW(change(), std::bad_alloc);
+      EXPECT_EQ(reported_, after.size()) << "the size of the text the box was asked to hold";
+      EXPECT_EQ(Str(model_.Bytes()), c.before) << "the box is unchanged";
+    }
+  }
+}
+
+
+// A control's copy of its text stands for memory outside the program: a test
+// that makes the program's own requests fail must not make the box fail to
+// show its text.
+TEST(BoxModelHeapTest, TheControlsTextIsOutsideTheProgramsAccount) {
+  MemoryControl control;
+  control.max_line = 1 << 20;
+  BoxModel model(&control, Measures{.line_break_units = 2});
+  const std::string text(4096, 'a');
+  ASSERT_TRUE(model.SetText(text));
+  SetAllocationFailureThresholdForTesting(1024);
+  const bool flushed = model.Flush();
+  bool program_refused = false;
+  try {
+    HeapAllocator<char>().deallocate(HeapAllocator<char>().allocate(2048), 2048);
+  } catch (const std::bad_alloc&) {
+    program_refused = true;
+  }
+  SetAllocationFailureThresholdForTesting(static_cast<std::size_t>(-1));
+  EXPECT_TRUE(flushed);
+  EXPECT_EQ(control.text, std::u16string(text.size(), u'a')) << "the control shows the whole text";
+  EXPECT_TRUE(program_refused) << "the program's own request of the same size is refused";
+}
+
+}  // namespace
+}  // namespace quorbel::box

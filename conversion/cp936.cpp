@@ -51,9 +51,12 @@ class Tables {
         if (ch != 0 && encode_[ch] == 0) encode_[ch] = static_cast<std::uint16_t>(lead << 8 | trail);
       }
     }
-    // Where two codes decode to one character, the code Windows writes; and
-    // what Windows writes without reading it back (U+F8F5 as the byte 0xFF).
+    // Where two codes decode to one character, the code Windows writes; the
+    // bytes it reads only without its check for invalid bytes (0xFF as
+    // U+F8F5), which it writes for their characters; and what it writes
+    // without reading it back.
     for (const SharedCharacter& shared : kSharedTable) encode_[shared.ch] = shared.written;
+    for (const UncheckedSingle& single : kUncheckedSingleTable) encode_[single.ch] = single.byte;
     for (const WrittenOnlyCharacter& one_way : kWrittenOnlyTable) encode_[one_way.ch] = one_way.code;
 
     // The view keeps a character only where it maps back to the same bytes:
@@ -143,6 +146,9 @@ std::uint16_t FileCode(char32_t ch) {
     const auto written_only = [ch] {
       for (const WrittenOnlyCharacter& one_way : kWrittenOnlyTable) {
         if (one_way.ch == ch) return true;
+      }
+      for (const UncheckedSingle& single : kUncheckedSingleTable) {
+        if (single.ch == ch) return true;
       }
       return false;
     };

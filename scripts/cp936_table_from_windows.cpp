@@ -3,7 +3,10 @@
 //
 // Decoding: every byte and every two-byte sequence goes through
 // MultiByteToWideChar(936, MB_ERR_INVALID_CHARS); a sequence that gives
-// exactly one UTF-16 unit is a character.
+// exactly one UTF-16 unit is a character.  A byte that the check refuses
+// but that MultiByteToWideChar reads without it as the character that
+// WideCharToMultiByte writes as that byte is listed apart (Windows reads
+// 0xFF as U+F8F5 so, as it reads 0x80 as the euro sign).
 // Encoding: every character of the BMP goes through
 // WideCharToMultiByte(936, WC_NO_BEST_FIT_CHARS).  Mostly it writes the
 // code that decodes to the character; the exceptions are listed: the code
@@ -34,6 +37,14 @@ constexpr int kTrails = kLastTrail - kFirstTrail + 1;
 char16_t Decode(const char* bytes, int size) {
   wchar_t out[4];
   const int n = MultiByteToWideChar(kCodePage, MB_ERR_INVALID_CHARS, bytes, size, out, 4);
+  return n == 1 ? static_cast<char16_t>(out[0]) : 0;
+}
+
+// The one UTF-16 unit that one byte decodes to without the check for
+// invalid bytes, or 0.
+char16_t DecodeUnchecked(char byte) {
+  wchar_t out[4];
+  const int n = MultiByteToWideChar(kCodePage, 0, &byte, 1, out, 4);
   return n == 1 ? static_cast<char16_t>(out[0]) : 0;
 }
 
@@ -108,10 +119,14 @@ int main() {
   struct Shared {
     int ch, written, other;
   };
+  struct UncheckedSingle {
+    int byte, ch;
+  };
   struct WrittenOnly {
     int ch, code;
   };
   std::vector<Shared> shared;
+  std::vector<UncheckedSingle> unchecked_singles;
   std::vector<WrittenOnly> written_only;
   for (int code = 1; code < 0x10000; ++code) {
     const char16_t ch = decoded[code];
@@ -120,7 +135,13 @@ int main() {
     if (written[ch] != code) shared.push_back({ch, written[ch], code});
   }
   for (int c = 1; c < 0x10000; ++c) {
-    if (written[c] >= 0 && decoded[written[c]] != c) written_only.push_back({c, written[c]});
+    const int code = written[c];
+    if (code < 0 || decoded[code] == c) continue;
+    if (code < 0x100 && decoded[code] == 0 && DecodeUnchecked(static_cast<char>(code)) == c) {
+      unchecked_singles.push_back({code, c});
+    } else {
+      written_only.push_back({c, code});
+    }
   }
 
   int single_count = 0, pair_count = 0;
@@ -137,6 +158,9 @@ int main() {
       "//\n"
       "// kSingleTable[byte]: the character of the byte alone, 0 for none (and for\n"
       "//   the NUL byte).\n"
+      "// kUncheckedSingleTable: bytes that MultiByteToWideChar reads as a character\n"
+      "//   only without MB_ERR_INVALID_CHARS (kSingleTable has 0 for them), each\n"
+      "//   with that character, which WideCharToMultiByte writes as the byte.\n"
       "// kPairTable[(lead - 0x%02X) * %d + trail - 0x%02X]: the character of the\n"
       "//   two-byte code lead, trail (lead 0x%02X-0x%02X, trail 0x%02X-0x%02X), 0 for none.\n"
       "//   No other two-byte sequence decodes to one character.\n"
@@ -145,7 +169,7 @@ int main() {
       "// kSharedTable: each character that two codes decode to, the code Windows\n"
       "//   writes for it, and the other code;\n"
       "// kWrittenOnlyTable: characters that Windows writes as a code that does\n"
-      "//   not decode back to them.\n"
+      "//   not decode back to them, with the check or without it.\n"
       "\n"
       "inline constexpr int kFirstLead = 0x%02X, kLastLead = 0x%02X;\n"
       "inline constexpr int kFirstTrail = 0x%02X, kLastTrail = 0x%02X;\n"
@@ -156,6 +180,16 @@ int main() {
   for (int b = 0; b < 256; b += 16) PrintRow(singles + b, 16, b);
   std::printf(
       "};\n"
+      "\n"
+      "struct UncheckedSingle {\n"
+      "  std::uint8_t byte;\n"
+      "  char16_t ch;\n"
+      "};\n"
+      "inline constexpr std::array<UncheckedSingle, %zu> kUncheckedSingleTable = {{\n",
+      unchecked_singles.size());
+  for (const UncheckedSingle& u : unchecked_singles) std::printf("    {0x%02X, 0x%04X},\n", u.byte, u.ch);
+  std::printf(
+      "}};\n"
       "\n"
       "inline constexpr char16_t\n"
       "    kPairTable[(kLastLead - kFirstLead + 1) * (kLastTrail - kFirstTrail + 1)] = {\n");
@@ -189,8 +223,8 @@ int main() {
   std::printf("}};\n");
 
   std::fprintf(stderr,
-               "%d bytes, %d two-byte codes; %zu characters with two codes, %zu written as a code "
-               "that does not decode back to them\n",
-               single_count, pair_count, shared.size(), written_only.size());
+               "%d bytes, %d two-byte codes, %zu bytes read only without the check; %zu characters with two "
+               "codes, %zu written as a code that does not decode back to them\n",
+               single_count, pair_count, unchecked_singles.size(), shared.size(), written_only.size());
   return 0;
 }

@@ -5,7 +5,14 @@
 #include <cstdlib>
 #include <vector>
 
-// Pointers and sizes are 32-bit numbers on this side.
+// Pointers and sizes are 32-bit numbers on this side.  The bodies below only
+// carry values across: what a number means is read in dom.js, by the names
+// of dom_codes.h.
+
+EM_JS(void, quorbel_dom_take_code, (const char* group, const char* name, int value), {
+  Module.dom.takeCode(UTF8ToString(group), UTF8ToString(name), value);
+});
+EM_JS(void, quorbel_dom_check_codes, (), { Module.dom.checkCodes(); });
 
 EM_JS(void, quorbel_dom_create_window,
       (const char16_t* title, int title_units, int left, int top, int width, int height), {
@@ -15,9 +22,8 @@ EM_JS(void, quorbel_dom_create_window,
 EM_JS(void, quorbel_dom_create_control,
       (int unit, int kind, const char16_t* caption, int caption_units, int left, int top, int width,
        int height, int tab_stop, int read_only), {
-        Module.dom.createControl(unit, ['box', 'frame', 'button'][kind],
-                                 QuorbelDom.text(caption, caption_units), left, top, width, height,
-                                 !!tab_stop, !!read_only);
+        Module.dom.createControl(unit, kind, QuorbelDom.text(caption, caption_units), left, top,
+                                 width, height, !!tab_stop, !!read_only);
       });
 
 EM_JS(void, quorbel_dom_set_parent, (int unit, int parent), { Module.dom.setParent(unit, parent); });
@@ -36,9 +42,10 @@ EM_JS(void, quorbel_dom_open, (const char* address, int length), {
 EM_JS(int, quorbel_dom_screen_width, (), { return document.documentElement.clientWidth; });
 EM_JS(int, quorbel_dom_screen_height, (), { return document.documentElement.clientHeight; });
 
-EM_JS(void, quorbel_dom_post_click, (int unit), { Module.dom.post({type: 'click', unit}); });
-EM_JS(void, quorbel_dom_post_close, (), { Module.dom.post({type: 'close'}); });
+EM_JS(void, quorbel_dom_post_click, (int unit), { Module.dom.postClick(unit); });
+EM_JS(void, quorbel_dom_post_close, (), { Module.dom.postClose(); });
 EM_ASYNC_JS(int, quorbel_dom_next_event, (int wait), { return await Module.dom.next(!!wait); });
+EM_JS(int, quorbel_dom_event_unit, (), { return Module.dom.current.unit; });
 
 EM_JS(int, quorbel_dom_input_units, (), { return Module.dom.current.text.length; });
 EM_JS(void, quorbel_dom_input, (int* numbers, char16_t* inserted), {
@@ -75,7 +82,7 @@ EM_JS(void, quorbel_dom_scroll_box_to_caret, (int unit), { Module.dom.scrollToCa
 
 EM_ASYNC_JS(int, quorbel_dom_message_box,
             (const char16_t* text, int text_units, const char16_t* caption, int caption_units,
-             const char* icon, const int* buttons, int button_count, int modal), {
+             int icon, const int* buttons, int button_count, int escape_id, int modal), {
               const list = [];
               for (let i = 0; i < button_count; ++i) {
                 const at = (buttons >> 2) + 3 * i;
@@ -83,7 +90,7 @@ EM_ASYNC_JS(int, quorbel_dom_message_box,
               }
               return await Module.dom.messageBox(QuorbelDom.text(text, text_units),
                                                  QuorbelDom.text(caption, caption_units),
-                                                 UTF8ToString(icon), list, !!modal);
+                                                 icon, list, escape_id, !!modal);
             });
 
 EM_ASYNC_JS(void, quorbel_dom_end, (int code), {
@@ -100,6 +107,15 @@ int Units(std::size_t n) { return static_cast<int>(n); }
 int Id(Unit unit) { return static_cast<int>(unit); }
 
 }  // namespace
+
+void DomStart() {
+  for (const DomCodeGroup& group : kDomCodes) {
+    for (const DomCode& code : group.codes) {
+      quorbel_dom_take_code(group.name, code.name, code.value);
+    }
+  }
+  quorbel_dom_check_codes();
+}
 
 void DomCreateWindow(std::u16string_view title, int left, int top, int width, int height) {
   quorbel_dom_create_window(title.data(), Units(title.size()), left, top, width, height);
@@ -127,8 +143,9 @@ void DomPostClick(Unit button) { quorbel_dom_post_click(Id(button)); }
 void DomPostClose() { quorbel_dom_post_close(); }
 
 Event DomNextEvent(bool wait) {
-  const int code = quorbel_dom_next_event(wait);
-  return {static_cast<EventType>(code / 256), static_cast<Unit>(code % 256)};
+  const auto type = static_cast<EventType>(quorbel_dom_next_event(wait));
+  if (type == EventType::kNone) return {};
+  return {type, static_cast<Unit>(quorbel_dom_event_unit())};
 }
 
 BoxInput DomCurrentInput() {
@@ -174,8 +191,9 @@ void DomSelectInBox(Unit box, std::size_t anchor, std::size_t caret) {
 
 void DomScrollBoxToCaret(Unit box) { quorbel_dom_scroll_box_to_caret(Id(box)); }
 
-std::int32_t DomMessageBox(std::u16string_view text, std::u16string_view caption, const char* icon,
-                           const DialogButton* buttons, std::size_t button_count, bool modal) {
+std::int32_t DomMessageBox(std::u16string_view text, std::u16string_view caption,
+                           platform::MessageBoxIcon icon, const DialogButton* buttons,
+                           std::size_t button_count, std::int32_t escape_id, bool modal) {
   std::vector<int> list;
   for (std::size_t i = 0; i < button_count; ++i) {
     list.push_back(static_cast<int>(reinterpret_cast<std::uintptr_t>(buttons[i].label.data())));
@@ -183,7 +201,8 @@ std::int32_t DomMessageBox(std::u16string_view text, std::u16string_view caption
     list.push_back(buttons[i].id);
   }
   return quorbel_dom_message_box(text.data(), Units(text.size()), caption.data(),
-                                 Units(caption.size()), icon, list.data(), Units(button_count), modal);
+                                 Units(caption.size()), static_cast<int>(icon), list.data(),
+                                 Units(button_count), escape_id, modal);
 }
 
 void DomEnd(std::int32_t exit_code) {

@@ -13,7 +13,10 @@
 //   - the keyboard rule, asked before a key reaches a control;
 //   - message boxes as <dialog>s, modal or not;
 //   - the page's state after the program ended.
-// Texts arrive and leave as UTF-16 in the program's memory.
+// Texts arrive and leave as UTF-16 in the program's memory.  Every number
+// with a meaning (a control's kind, an event, a key, an icon, the window's
+// unit) is read by its name in the program's table of codes (dom_codes.h),
+// which the program hands over as it starts.
 
 var QuorbelDom = class {
   constructor(screen) {
@@ -28,6 +31,8 @@ var QuorbelDom = class {
     this.client = null;
     this.idleWaiters = [];
     this.scrolls = new Set();  // boxes to scroll to their caret at the next frame
+    this.codes = Object.create(null);  // group -> name -> number, as the program gave them
+    this.namesByCode = Object.create(null);  // group -> number -> name
     // The page's tests and benchmark find the running program's window here.
     screen.quorbelDom = this;
   }
@@ -37,6 +42,71 @@ var QuorbelDom = class {
   idle() {
     if (this.wake && this.queue.length === 0) return Promise.resolve();
     return new Promise((resolve) => this.idleWaiters.push(resolve));
+  }
+
+  // The program's codes.
+
+  // One code of the program's table; the program gives them all, then asks
+  // for checkCodes.
+  takeCode(group, name, value) {
+    const named = this.codes[group] || (this.codes[group] = Object.create(null));
+    if (Object.hasOwn(named, name)) {
+      throw new Error(`The program names the code ${group}.${name} twice`);
+    }
+    named[name] = value;
+  }
+
+  // Throws unless the program's table names exactly the codes this file
+  // reads by: the program then stops at its start.
+  checkCodes() {
+    const wrong = QuorbelDom.codeMismatches(this.codes);
+    if (wrong.length) {
+      throw new Error('The program and its page name different codes: ' + wrong.join('; '));
+    }
+    // (No destructuring in a loop's head: the build's minifier mangles it.)
+    for (const group of Object.keys(this.codes)) {
+      const named = Object.entries(this.codes[group]);
+      this.namesByCode[group] = new Map(named.map(([name, value]) => [value, name]));
+    }
+  }
+
+  // What differs between a table of codes ({group: {name: number}}) and the
+  // names this file reads by: one line for each difference, none when they
+  // agree.
+  static codeMismatches(codes) {
+    const wrong = [];
+    const groups = new Set([...Object.keys(QuorbelDom.codeNames), ...Object.keys(codes)]);
+    for (const group of groups) {
+      const read = QuorbelDom.codeNames[group] || [];
+      const given = codes[group] || {};
+      for (const name of read) {
+        if (!Object.hasOwn(given, name)) {
+          wrong.push(`${group}.${name}: the program has no such code`);
+        }
+      }
+      for (const name of Object.keys(given)) {
+        if (!read.includes(name)) wrong.push(`${group}.${name}: the page reads no such code`);
+      }
+      const numbers = Object.values(given);
+      if (new Set(numbers).size !== numbers.length) {
+        wrong.push(`${group}: two names share a number`);
+      }
+    }
+    return wrong;
+  }
+
+  // The number of the code `name` of `group`.
+  code(group, name) {
+    const named = this.codes[group];
+    if (!named || !Object.hasOwn(named, name)) throw new Error(`No code ${group}.${name}`);
+    return named[name];
+  }
+
+  // The name of the code `value` of `group`.
+  nameOf(group, value) {
+    const name = this.namesByCode[group] && this.namesByCode[group].get(value);
+    if (name === undefined) throw new Error(`No code ${value} in ${group}`);
+    return name;
   }
 
   // Texts between the program and the page.
@@ -73,7 +143,7 @@ var QuorbelDom = class {
     close.title = '关闭';
     close.setAttribute('aria-label', '关闭');
     close.textContent = '\u00D7';
-    close.addEventListener('click', () => this.post({type: 'close'}));
+    close.addEventListener('click', () => this.postClose());
     bar.append(icon, caption, close);
     const client = document.createElement('div');
     client.className = 'quorbel-client';
@@ -89,10 +159,11 @@ var QuorbelDom = class {
     this.screen.replaceChildren(window);
     this.window = window;
     this.client = client;
-    this.units.set(0, window);
+    this.units.set(this.code('unit', 'window'), window);
   }
 
-  createControl(unit, kind, caption, left, top, width, height, tabStop, readOnly) {
+  createControl(unit, kindCode, caption, left, top, width, height, tabStop, readOnly) {
+    const kind = this.nameOf('kind', kindCode);
     let element;
     if (kind === 'box') {
       element = document.createElement('textarea');
@@ -119,7 +190,7 @@ var QuorbelDom = class {
       element = document.createElement('button');
       element.type = 'button';
       element.textContent = caption;
-      element.addEventListener('click', () => this.post({type: 'click', unit}));
+      element.addEventListener('click', () => this.postClick(unit));
     }
     element.className = 'quorbel-' + kind;
     element.dataset.unit = unit;
@@ -135,7 +206,7 @@ var QuorbelDom = class {
 
   setParent(unit, parent) {
     const element = this.units.get(unit);
-    const into = parent === 0 ? this.client : this.units.get(parent);
+    const into = parent === this.code('unit', 'window') ? this.client : this.units.get(parent);
     into.append(element);
     // A box is named by its frame, as a screen reader says the frame's caption.
     if (element.tagName === 'TEXTAREA' && into.getAttribute('aria-label')) {
@@ -147,8 +218,8 @@ var QuorbelDom = class {
   // over earlier ones.
   place(unit, above) {
     const element = this.units.get(unit);
-    const other = this.units.get(above);
-    if (above === 0 || !other || other.parentNode !== element.parentNode) {
+    const other = above === this.code('unit', 'window') ? null : this.units.get(above);
+    if (!other || other.parentNode !== element.parentNode) {
       element.parentNode.append(element);
     } else {
       element.parentNode.insertBefore(element, other);
@@ -170,8 +241,8 @@ var QuorbelDom = class {
 
   focusedUnit() {
     const element = document.activeElement;
-    return element && element.dataset && element.dataset.unit !== undefined ? Number(element.dataset.unit)
-                                                                            : 0;
+    const known = element && element.dataset && element.dataset.unit !== undefined;
+    return known ? Number(element.dataset.unit) : this.code('unit', 'window');
   }
 
   // The skin's colours reach the window and the message boxes, which are
@@ -185,6 +256,10 @@ var QuorbelDom = class {
 
   // The queue the message loop waits on.
 
+  postClick(unit) { this.post({type: 'click', unit}); }
+
+  postClose() { this.post({type: 'close', unit: this.code('unit', 'window')}); }
+
   post(event) {
     this.queue.push(event);
     if (this.wake) {
@@ -194,24 +269,24 @@ var QuorbelDom = class {
     }
   }
 
-  // The next event: its type (1 click, 2 close, 3 a box's text changed)
-  // times 256 plus its unit; 0 when none waits and `wait` is false.
+  // The code of the next event's type, which becomes the current event; the
+  // code of none when none waits and `wait` is false.
   async next(wait) {
     while (this.queue.length === 0) {
-      if (!wait) return 0;
+      if (!wait) return this.code('event', 'none');
       const waiting = new Promise((resolve) => { this.wake = resolve; });
       for (const resolve of this.idleWaiters.splice(0)) resolve();
       await waiting;
     }
-    const event = this.current = this.queue.shift();
-    const type = {click: 1, close: 2, input: 3}[event.type];
-    return type * 256 + (event.unit || 0);
+    this.current = this.queue.shift();
+    return this.code('event', this.current.type);
   }
 
   keyDown(event) {
     if (event.isComposing || event.keyCode === 229) return;  // the input method's own keys
-    const key = {Tab: 0, Enter: 1, Escape: 2}[event.key];
-    if (key === undefined) return;  // the rule takes only these three
+    // The rule is asked only about the keys the program names.
+    if (!Object.hasOwn(this.codes.key, event.key)) return;
+    const key = this.codes.key[event.key];
     const taken = Module._quorbel_key_down(this.focusedUnit(), key, event.shiftKey, event.ctrlKey,
                                            event.altKey || event.metaKey);
     if (taken) {
@@ -338,8 +413,9 @@ var QuorbelDom = class {
   // Message boxes.
 
   // Shows a message box with `buttons` ({label, id}) and gives the id of the
-  // one that closed it.
-  async messageBox(text, caption, icon, buttons, modal) {
+  // one that closed it, or `escapeId` when Esc closed it.
+  async messageBox(text, caption, iconCode, buttons, escapeId, modal) {
+    const icon = this.nameOf('icon', iconCode);
     const dialog = document.createElement('dialog');
     dialog.className = 'quorbel-message';
     dialog.setAttribute('role', icon === 'error' || icon === 'warning' ? 'alertdialog' : 'dialog');
@@ -375,12 +451,9 @@ var QuorbelDom = class {
         button.addEventListener('click', () => resolve(choice.id));
         row.append(button);
       }
-      // Esc closes the box as its Cancel button does; a box with OK alone
-      // gives OK.
       dialog.addEventListener('cancel', (event) => {
         event.preventDefault();
-        const cancel = buttons.find((choice) => choice.id === 2);
-        resolve(cancel ? 2 : buttons.length === 1 ? buttons[0].id : 0);
+        resolve(escapeId);
       });
     });
     document.body.append(dialog);
@@ -417,6 +490,15 @@ var QuorbelDom = class {
   }
 };
 QuorbelDom.decoder = new TextDecoder('utf-16le');
+// The names this file reads the program's numbers by, in each group of its
+// table of codes (dom_codes.h): the table must name exactly these.
+QuorbelDom.codeNames = {
+  kind: ['box', 'frame', 'button'],
+  event: ['none', 'click', 'close', 'input'],
+  key: ['Tab', 'Enter', 'Escape'],
+  icon: ['none', 'error', 'question', 'warning', 'information'],
+  unit: ['window'],
+};
 QuorbelDom.messages = 0;
 
 Module['dom'] = new QuorbelDom(Module['screen']);

@@ -4,6 +4,7 @@
 #include <emscripten/emscripten.h>
 
 #include "platform/platform.h"
+#include "platform/web/dom.h"
 #include "platform/web/edit_box.h"
 #include "platform/web/heap_limit.h"
 
@@ -12,6 +13,7 @@ EM_JS(double, quorbel_page_memory_limit, (), { return Module.memoryLimit || 0; }
 EM_JS(double, quorbel_page_max_line_bytes, (), { return Module.maxLineBytes || 0; });
 
 int main() {
+  quorbel::web::DomStart();
   quorbel::web::SetHeapLimit(static_cast<std::size_t>(quorbel_page_memory_limit()));
   quorbel::web::LowerMaxLineBytes(static_cast<std::size_t>(quorbel_page_max_line_bytes()));
   quorbel::platform::ExitProcess(quorbel::RunProgram());

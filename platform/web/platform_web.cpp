@@ -16,9 +16,10 @@
 #include <emscripten/emscripten.h>
 
 #include <cstdlib>
-#include <optional>
+#include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "conversion/cp936.h"
 #include "platform/box/edit_control.h"
@@ -54,21 +55,13 @@ const char16_t* LabelOf(std::int32_t id) {
   }
 }
 
-// The name the page gives the icon of a message box of `style`.
-const char* IconNameOf(std::uint32_t style) {
-  switch (platform::IconOf(style)) {
-    case platform::MessageBoxIcon::kError:
-      return "error";
-    case platform::MessageBoxIcon::kQuestion:
-      return "question";
-    case platform::MessageBoxIcon::kWarning:
-      return "warning";
-    case platform::MessageBoxIcon::kInformation:
-      return "information";
-    case platform::MessageBoxIcon::kNone:
-      break;
+// The id Esc gives in a message box with these buttons, as on the desktop:
+// Cancel's where there is one, OK's where OK is alone, and 0 otherwise.
+std::int32_t EscapeIdOf(std::span<const std::int32_t> ids) {
+  for (const std::int32_t id : ids) {
+    if (id == platform::kIdCancel) return id;
   }
-  return "none";
+  return ids.size() == 1 ? ids.front() : 0;
 }
 
 // A text of the program as the page shows it: the lossless view, with CR LF
@@ -117,11 +110,12 @@ box::BoxModel* BoxOf(Unit unit) {
 std::int32_t ShowMessageBox(TextView text, TextView caption, std::uint32_t style) {
   // What the program changed shows before the box opens, as on the desktop.
   web::SyncEditBoxes();
+  const std::span<const std::int32_t> ids = ButtonsOf(style);
   std::vector<web::DialogButton> buttons;
-  for (const std::int32_t id : ButtonsOf(style)) buttons.push_back({web::LabelOf(id), id});
+  for (const std::int32_t id : ids) buttons.push_back({web::LabelOf(id), id});
   const bool modal = (style & (kMbTaskModal | kMbSystemModal)) != 0;
-  return web::DomMessageBox(web::ViewOf(text), web::ViewOf(caption), web::IconNameOf(style),
-                            buttons.data(), buttons.size(), modal);
+  return web::DomMessageBox(web::ViewOf(text), web::ViewOf(caption), IconOf(style), buttons.data(),
+                            buttons.size(), web::EscapeIdOf(ids), modal);
 }
 
 HeapSource ProgramHeap() { return web::LimitedHeap(); }
@@ -240,9 +234,8 @@ void OpenWebAddress(TextView address) { web::DomOpenInNewTab(address); }
 // no further.  What the rule does through the platform (focus, a click, the
 // window closing) never waits, so the program may be asked while it waits
 // for the user.
+// `key` is a code of the group "key" (dom_codes.h).
 extern "C" EMSCRIPTEN_KEEPALIVE int quorbel_key_down(int focused, int key, int shift, int ctrl, int alt) {
-  using quorbel::Key;
-  static constexpr Key kKeys[] = {Key::kTab, Key::kEnter, Key::kEscape, Key::kOther};
-  const quorbel::KeyPress press{kKeys[key >= 0 && key < 4 ? key : 3], shift != 0, ctrl != 0, alt != 0};
+  const quorbel::KeyPress press{quorbel::web::KeyOfCode(key), shift != 0, ctrl != 0, alt != 0};
   return quorbel::ApplyKeyboardRule(static_cast<quorbel::Unit>(focused), press) ? 1 : 0;
 }

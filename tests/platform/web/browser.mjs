@@ -24,7 +24,8 @@ export async function LaunchBrowser() {
 }
 
 // A page of `browser` with the program opened from disk: resolves once its
-// window is shown.  page.requests lists every request after the page's own
+// window is shown, and rejects with the page's error if the program fails
+// to start.  page.requests lists every request after the page's own
 // document; page.errors every error the page reported.
 export async function OpenProgram(browser, htmlPath, hash = '') {
   const page = await browser.newPage();
@@ -38,8 +39,9 @@ export async function OpenProgram(browser, htmlPath, hash = '') {
   page.on('console', (message) => {
     if (message.type() === 'error') page.errors.push(message.text());
   });
-  await page.goto(url);
-  await WaitForWindow(page);
+  // Raced from the start: the program's error may come while the page loads.
+  const failed = new Promise((resolve, reject) => page.once('pageerror', reject));
+  await Promise.race([page.goto(url).then(() => WaitForWindow(page)), failed]);
   return page;
 }
 

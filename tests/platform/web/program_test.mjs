@@ -91,6 +91,71 @@ async function Ended(page) {
 before(async () => { browser = await LaunchBrowser(); });
 after(async () => { await browser?.close(); });
 
+describe('the codes between the program and its page', kLimit, () => {
+  let page;
+  before(async () => { page = await Open(); });
+  after(async () => { await page.close(); });
+
+  // The table the program gave (dom_codes.h) and the names dom.js reads by.
+  const Tables = () => page.evaluate(() => {
+    const dom = document.getElementById('screen').quorbelDom;
+    return {given: JSON.parse(JSON.stringify(dom.codes)), read: dom.constructor.codeNames};
+  });
+
+  test('the program names exactly the codes the page reads by, each number once', async () => {
+    const {given, read} = await Tables();
+    assert.deepEqual(Object.keys(given).sort(), Object.keys(read).sort());
+    for (const [group, names] of Object.entries(read)) {
+      assert.deepEqual(Object.keys(given[group]).sort(), [...names].sort(), group);
+      assert.equal(new Set(Object.values(given[group])).size, names.length, group);
+    }
+  });
+
+  // A change to the program's table that dom.js misses, as the program
+  // would hand it over at its start.
+  const changes = [
+    {name: 'a key renamed', edit: (c) => { c.key.Esc = c.key.Escape; delete c.key.Escape; },
+     found: ['key.Escape: the program has no such code', 'key.Esc: the page reads no such code']},
+    {name: 'an icon added', edit: (c) => { c.icon.shield = 5; },
+     found: ['icon.shield: the page reads no such code']},
+    {name: 'a kind dropped', edit: (c) => { delete c.kind.frame; },
+     found: ['kind.frame: the program has no such code']},
+    {name: 'two events on one number', edit: (c) => { c.event.close = c.event.click; },
+     found: ['event: two names share a number']},
+    {name: 'a group the page does not know', edit: (c) => { c.cursor = {wait: 1}; },
+     found: ['cursor.wait: the page reads no such code']},
+    {name: 'a group missing', edit: (c) => { delete c.unit; },
+     found: ['unit.window: the program has no such code']},
+  ];
+  // Hands `codes` to a fresh page side as the program does; its error, or ''.
+  const Start = (codes) => page.evaluate((codes) => {
+    const PageSide = document.getElementById('screen').quorbelDom.constructor;
+    const dom = new PageSide(document.createElement('div'));
+    try {
+      for (const [group, named] of Object.entries(codes)) {
+        for (const [name, value] of Object.entries(named)) dom.takeCode(group, name, value);
+      }
+      dom.checkCodes();
+      return '';
+    } catch (error) {
+      return error.message;
+    }
+  }, codes);
+
+  test('the table as the program gives it starts', async () => {
+    assert.equal(await Start((await Tables()).given), '');
+  });
+
+  for (const c of changes) {
+    test(`a table that differs stops the start: ${c.name}`, async () => {
+      const codes = (await Tables()).given;
+      c.edit(codes);
+      assert.equal(await Start(codes),
+                   'The program and its page name different codes: ' + c.found.join('; '));
+    });
+  }
+});
+
 describe('the worked examples, as a user does them', kLimit, () => {
   const examples = WorkedExamples();
   let page;

@@ -1,23 +1,17 @@
 #include "platform/web/edit_box.h"
 
-#include <array>
 #include <memory>
 #include <optional>
 
+#include "platform/web/world.h"
+
 namespace quorbel::web {
-namespace {
-
-// The two boxes of the window, by unit; a program has one window.
-std::array<std::unique_ptr<EditBox>, kUnitCount> g_boxes;
-std::size_t g_max_line_bytes = kMaxLineBytes;
-
-}  // namespace
 
 void LowerMaxLineBytes(std::size_t bytes) {
-  if (bytes != 0 && bytes < kMaxLineBytes) g_max_line_bytes = bytes;
+  if (bytes != 0 && bytes < kMaxLineBytes) TheWorld().max_line_bytes = bytes;
 }
 
-std::size_t MaxLineBytes() { return g_max_line_bytes; }
+std::size_t MaxLineBytes() { return TheWorld().max_line_bytes; }
 
 EditBox::EditBox(Unit unit) : unit_(unit), model_(this, box::Measures{.line_break_units = 1}) {}
 
@@ -43,17 +37,18 @@ void EditBox::TakeInput(const BoxInput& input) {
 
 EditBox* FindEditBox(Unit unit) {
   const auto i = static_cast<std::size_t>(unit);
-  return i < g_boxes.size() ? g_boxes[i].get() : nullptr;
+  auto& boxes = TheWorld().boxes;
+  return i < boxes.size() ? boxes[i].get() : nullptr;
 }
 
 EditBox& MakeEditBox(Unit unit) {
-  auto& slot = g_boxes.at(static_cast<std::size_t>(unit));
+  auto& slot = TheWorld().boxes.at(static_cast<std::size_t>(unit));
   slot = std::make_unique<EditBox>(unit);
   return *slot;
 }
 
 void SyncEditBoxes() {
-  for (auto& box : g_boxes) {
+  for (auto& box : TheWorld().boxes) {
     if (box) box->Sync();
   }
 }

@@ -4,22 +4,22 @@
 
 #include <cstdlib>
 
+#include "platform/web/world.h"
+
 namespace quorbel::web {
 namespace {
 
-std::size_t g_limit = 0;
-std::size_t g_held = 0;
-
 void* Allocate(std::size_t n) noexcept {
-  if (g_limit != 0 && (n > g_limit || g_held > g_limit - n)) return nullptr;
+  World::Heap& heap = TheWorld().heap;
+  if (heap.limit != 0 && (n > heap.limit || heap.held > heap.limit - n)) return nullptr;
   void* block = std::malloc(n);
-  if (block != nullptr) g_held += malloc_usable_size(block);
+  if (block != nullptr) heap.held += malloc_usable_size(block);
   return block;
 }
 
 void Release(void* block) noexcept {
   if (block == nullptr) return;
-  g_held -= malloc_usable_size(block);
+  TheWorld().heap.held -= malloc_usable_size(block);
   std::free(block);
 }
 
@@ -27,6 +27,6 @@ void Release(void* block) noexcept {
 
 HeapSource LimitedHeap() { return {&Allocate, &Release}; }
 
-void SetHeapLimit(std::size_t bytes) { g_limit = bytes; }
+void SetHeapLimit(std::size_t bytes) { TheWorld().heap.limit = bytes; }
 
 }  // namespace quorbel::web

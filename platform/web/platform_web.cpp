@@ -12,7 +12,8 @@
 //     without blocking the page, and the keyboard rule;
 //   - the skin's colours, and a web address opened in a new tab.
 // Leaves out: OLE, a program folder and a current folder, which a page does
-// not have.
+// not have.  What the layer keeps while the program runs is in one World
+// (world.h).
 #include <emscripten/emscripten.h>
 
 #include <cstdlib>
@@ -27,6 +28,7 @@
 #include "platform/web/dom.h"
 #include "platform/web/edit_box.h"
 #include "platform/web/heap_limit.h"
+#include "platform/web/world.h"
 
 namespace quorbel {
 namespace web {
@@ -68,14 +70,6 @@ std::int32_t EscapeIdOf(std::span<const std::int32_t> ids) {
 // as a line break.
 std::u16string ViewOf(TextView text) { return cp936::BytesToView(text); }
 
-struct Loop {
-  bool quit = false;
-  std::int32_t code = 0;
-};
-Loop g_loop;
-bool g_window_exists = false;
-bool g_skin_on = false;
-
 // Does what one event of the queue says.
 void Dispatch(const Event& event) {
   switch (event.type) {
@@ -84,8 +78,8 @@ void Dispatch(const Event& event) {
       break;
     case EventType::kClose:
       // The window goes, as its last message says: the loop then ends with 0.
-      if (g_window_exists) {
-        g_window_exists = false;
+      if (TheWorld().window_exists) {
+        TheWorld().window_exists = false;
         WindowDestroyed(kMainWindowId);
       }
       break;
@@ -136,7 +130,7 @@ int ScreenHeight() { return web::DomScreenHeight(); }
 
 bool CreateMainWindow(const UnitDescription& window, Point place) {
   web::DomCreateWindow(web::ViewOf(window.caption), place.x, place.y, window.width, window.height);
-  web::g_window_exists = true;
+  web::TheWorld().window_exists = true;
   return true;
 }
 
@@ -171,7 +165,7 @@ void PlaceControl(Unit control, Unit above) { web::DomPlace(control, above); }
 
 void ShowControl(Unit control, bool visible) { web::DomShowControl(control, visible); }
 
-bool MainWindowExists() { return web::g_window_exists; }
+bool MainWindowExists() { return web::TheWorld().window_exists; }
 
 void ShowMainWindow() {
   const std::vector<Unit> cycle = TabCycle(MainWindowDescription());
@@ -183,25 +177,23 @@ void DispatchPendingMessages() {
   for (;;) {
     web::SyncEditBoxes();
     const web::Event event = web::DomNextEvent(false);
-    if (event.type == web::EventType::kNone || web::g_loop.quit) return;
+    if (event.type == web::EventType::kNone || web::TheWorld().loop.quit) return;
     web::Dispatch(event);
   }
 }
 
 std::int32_t RunMessageLoop() {
-  while (!web::g_loop.quit) {
+  web::World::Loop& loop = web::TheWorld().loop;
+  while (!loop.quit) {
     // The boxes show what the handlers did before the program waits.
     web::SyncEditBoxes();
     web::Dispatch(web::DomNextEvent(true));
   }
-  web::g_loop.quit = false;
-  return web::g_loop.code;
+  loop.quit = false;
+  return loop.code;
 }
 
-void PostQuit(std::int32_t code) {
-  web::g_loop.quit = true;
-  web::g_loop.code = code;
-}
+void PostQuit(std::int32_t code) { web::TheWorld().loop = {.quit = true, .code = code}; }
 
 void FocusControl(Unit control) { web::DomFocus(control); }
 
@@ -216,12 +208,12 @@ void CloseMainWindow() { web::DomPostClose(); }
 
 void SkinOn(std::int32_t scheme) {
   web::DomSkin(SkinMainColour(scheme), true);
-  web::g_skin_on = true;
+  web::TheWorld().skin_on = true;
 }
 
 bool SkinOff() {
   web::DomSkin(Rgb{0, 0, 0}, false);
-  return std::exchange(web::g_skin_on, false);
+  return std::exchange(web::TheWorld().skin_on, false);
 }
 
 void OpenWebAddress(TextView address) { web::DomOpenInNewTab(address); }

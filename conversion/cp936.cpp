@@ -17,6 +17,16 @@ constexpr bool IsStandIn(char16_t ch) {
 
 constexpr bool IsSurrogate(char16_t ch) { return ch >= 0xD800 && ch <= 0xDFFF; }
 
+// A byte alone in a text file, as Windows reads it without its check for
+// invalid bytes: kSingleTable's character, or the one that only this
+// reading gives (0xFF as U+F8F5).
+constexpr std::array<char16_t, 0x100> kFileSingleTable = [] {
+  std::array<char16_t, 0x100> singles{};
+  for (int b = 0; b < 0x100; ++b) singles[b] = kSingleTable[b];
+  for (const UncheckedSingle& single : kUncheckedSingleTable) singles[single.byte] = single.ch;
+  return singles;
+}();
+
 // The tables behind the lookups, derived once from Windows' table.
 class Tables {
  public:
@@ -66,6 +76,8 @@ class Tables {
       return ch != 0 && encode_[ch] == code && !IsStandIn(ch) && !IsSurrogate(ch) && ch != u'\r' &&
              ch != u'\n' && ch != u'\u2028' && ch != u'\u2029';
     };
+    // A box reads single bytes as Windows does with its check for invalid
+    // bytes: 0xFF, which a file reads as U+F8F5, shows as its stand-in.
     for (int b = 0x80; b <= 0xFF; ++b) {
       const char16_t ch = kSingleTable[b];
       view_singles_[b - 0x80] =
@@ -129,6 +141,8 @@ ViewChar DecodeWith(const Tables& tables, const std::uint8_t* bytes, std::size_t
 
 char16_t DecodeSingle(std::uint8_t byte) { return kSingleTable[byte]; }
 
+char16_t DecodeFileSingle(std::uint8_t byte) { return kFileSingleTable[byte]; }
+
 char16_t DecodePair(std::uint8_t lead, std::uint8_t trail) {
   if (lead < kFirstLead || lead > kLastLead || trail < kFirstTrail || trail > kLastTrail) return 0;
   return kPairTable[(lead - kFirstLead) * kTrailCount + (trail - kFirstTrail)];
@@ -146,9 +160,6 @@ std::uint16_t FileCode(char32_t ch) {
     const auto written_only = [ch] {
       for (const WrittenOnlyCharacter& one_way : kWrittenOnlyTable) {
         if (one_way.ch == ch) return true;
-      }
-      for (const UncheckedSingle& single : kUncheckedSingleTable) {
-        if (single.ch == ch) return true;
       }
       return false;
     };

@@ -5,7 +5,9 @@
 //
 // Two layers:
 //   - the code page itself: the character of a byte or a two-byte code, and
-//     the code of a character (DecodeSingle, DecodePair, Encode);
+//     the code of a character (DecodeSingle, DecodePair, Encode), and how a
+//     text file's characters and bytes map to each other (FileCode,
+//     DecodeFileSingle);
 //   - the lossless view of a box: every byte string maps to characters that
 //     map back to the same bytes.  A box may hold any byte string, so what
 //     the code page does not decode gets a stand-in:
@@ -37,9 +39,17 @@ inline constexpr char16_t kByteStandInBase = u'\uF700';  // + the byte (0x80-0xF
 
 // The code page.  0 means "no character".
 
-// The character of one byte: 0x01-0x7F are themselves, 0x80 is the euro
-// sign; other bytes from 0x80 up decode to nothing alone.
+// The character of one byte, as Windows reads it when it checks for
+// invalid bytes (MB_ERR_INVALID_CHARS): 0x01-0x7F are themselves, 0x80 is
+// the euro sign; other bytes from 0x80 up decode to nothing alone.  The
+// view of a box is made of these.
 char16_t DecodeSingle(std::uint8_t byte);
+// The character of one byte of a text file, as Windows reads it without
+// that check: DecodeSingle's, and 0xFF is U+F8F5, the character Windows
+// writes as 0xFF.  A box shows 0xFF as its stand-in; a file is not a box.
+// DecodeFileSingle(0x80) -> u'€', DecodeFileSingle(0xFF) -> u'\uF8F5',
+// DecodeFileSingle(0xD6) -> 0 (a lead byte alone).
+char16_t DecodeFileSingle(std::uint8_t byte);
 // The character of a two-byte code (lead 0x81-0xFE), or 0.
 // DecodePair(0xD6, 0xD0) -> u'中'.
 char16_t DecodePair(std::uint8_t lead, std::uint8_t trail);
@@ -48,7 +58,8 @@ char16_t DecodePair(std::uint8_t lead, std::uint8_t trail);
 // outside the code page), a value below 0x100 for one byte, else
 // lead << 8 | trail.  Encode(u'中') -> 0xD6D0.  A character that two codes
 // decode to encodes to the one Windows gives it.  Windows writes U+F8F5 as
-// the byte 0xFF, which decodes to nothing alone: Encode does the same.
+// the byte 0xFF, which DecodeSingle does not read back (DecodeFileSingle
+// does): Encode does the same.
 std::uint16_t Encode(char16_t ch);
 
 // The code that one character typed or pasted into a box becomes, as
@@ -62,12 +73,13 @@ std::uint16_t TypedCode(char32_t ch);
 
 // The code that one character of a text file becomes.  A file does not come
 // from a box, so the box's stand-ins mean nothing there: a character becomes
-// its code only where that code reads back as the same character, a NUL
-// becomes the byte 0x00, and anything else (a stand-in, U+F8F5, a character
-// outside the code page or beyond the BMP) '?'.  Line breaks are the
-// caller's to handle, as for TypedCode.
+// its code only where that code reads back as the same character in a file
+// (DecodeFileSingle, DecodePair), a NUL becomes the byte 0x00, and anything
+// else (a stand-in, a character outside the code page or beyond the BMP)
+// '?'.  Line breaks are the caller's to handle, as for TypedCode.
 // FileCode(U'中') -> 0xD6D0, FileCode(U'\0') -> 0x00,
-// FileCode(U'\u240D') -> '?', FileCode(U'\uF8F5') -> '?'.
+// FileCode(U'\u240D') -> '?', FileCode(U'\uF7FF') -> '?',
+// FileCode(U'\uF8F5') -> 0xFF.
 std::uint16_t FileCode(char32_t ch);
 
 // The lossless view of a box's bytes.

@@ -262,7 +262,7 @@ std::size_t Cp936ToUtf8::Convert(std::string_view part, char* out) {
       if (const char16_t pair = p + 1 < end ? DecodePair(byte, p[1]) : 0; pair != 0) {
         o = PutUtf8(pair, o);
         p += 2;
-      } else if (const char16_t single = DecodeSingle(byte); single != 0) {
+      } else if (const char16_t single = DecodeFileSingle(byte); single != 0) {
         o = PutUtf8(single, o);
         ++p;
       } else if (p + 1 == end && byte != 0xFF) {  // a lead byte (0x81-0xFE): its trail comes next

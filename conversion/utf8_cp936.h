@@ -11,8 +11,9 @@
 // any other ("?").  A byte-order mark that begins the text is the file's
 // signature, not text, and is dropped; a U+FEFF anywhere else is "?".
 //
-// Code page 936 in becomes UTF-8 through the code page itself
-// (DecodeSingle, DecodePair), CR LF as LF; a lone CR or LF stays as it is.
+// Code page 936 in becomes UTF-8 as the text of a file (DecodeFileSingle,
+// DecodePair: 0x80 is the euro sign and 0xFF U+F8F5, as Windows reads
+// them), CR LF as LF; a lone CR or LF stays as it is.
 #pragma once
 
 #include <cstddef>
@@ -31,7 +32,7 @@ namespace quorbel::cp936 {
 //   ok = text.Finish();            // once, at the end
 //
 // "中\n" -> D6 D0 0D 0A; "a\r\nb" -> 61 0D 0A 62; "😀" -> 3F;
-// "\uFEFFa\0" -> 61 00; "\u240A" -> 3F.
+// "\uFEFFa\0" -> 61 00; "\u240A" -> 3F; "\uF8F5" -> FF.
 class Utf8ToCp936 {
  public:
   // Converts the next part and writes its bytes to `out`, which has room
@@ -62,7 +63,7 @@ class Utf8ToCp936 {
 };
 
 // Code page 936 bytes to UTF-8, part by part.  A byte that begins no
-// character (a zero byte; 0x81-0xFF without a second byte that makes a
+// character (a zero byte; 0x81-0xFE without a second byte that makes a
 // character with it) stops the conversion: nothing of it or after it is
 // written.
 //
@@ -70,7 +71,8 @@ class Utf8ToCp936 {
 //   n = text.Convert(part, out);   // for every part, in order
 //   n = text.Finish(out);          // once, at the end
 //
-// D6 D0 0D 0A -> "中\n"; 80 -> "€"; 41 0D -> "A\r"; D6 41 -> stops at D6.
+// D6 D0 0D 0A -> "中\n"; 80 -> "€"; FF -> "\uF8F5"; 41 0D -> "A\r";
+// D6 7F -> stops at D6.
 class Cp936ToUtf8 {
  public:
   // Converts the next part and writes its UTF-8 to `out`, which has room

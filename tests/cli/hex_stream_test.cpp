@@ -97,7 +97,8 @@ TEST(HexStreamTest, EveryOneAndTwoByteTextRoundTripsRaw) {
 // Every cut of the input, and every block size up to its length, gives
 // what the whole gives.  The inputs hold what a cut can fall inside: a
 // piece, a CR LF, a double-byte character (in the text, and in the listing
-// with a space for its second byte), a UTF-8 sequence, a zero byte.
+// with a space for its second byte), a UTF-8 sequence, a zero byte; and the
+// single byte FF that is U+F8F5, whose UTF-8 has three bytes.
 TEST(HexStreamTest, EveryCutGivesWhatTheWholeGives) {
   struct Case {
     const char* name;
@@ -108,8 +109,11 @@ TEST(HexStreamTest, EveryCutGivesWhatTheWholeGives) {
   } cases[] = {
       {"text with CR LF and a two-byte character", false, Raw(), "a\r\n\xD6\xD0" "b", "61 0D 0A D6 D0 62 \n"},
       {"UTF-8 text", false, Utf8(), "a\r\n中\rb\U0001F600\n", "61 0D 0A D6 D0 0D 0A 62 3F 0D 0A \n"},
+      {"UTF-8 text with U+F8F5 and the euro sign", false, Utf8(), "\uF8F5中\uF8F5€\uF8F5",
+       "FF D6 D0 FF 80 FF \n"},
       {"a listing", true, Raw(), "61 0D 0A D6 D0 62 \n", "a\r\n\xD6\xD0" "b"},
       {"a listing to UTF-8", true, Utf8(), "61 0D 0A D6 D0 0D 62 \n", "a\n中\rb"},
+      {"a listing with FF and 80 to UTF-8", true, Utf8(), "FF D6 D0 FF 80 FF \n", "\uF8F5中\uF8F5€\uF8F5"},
       {"a listing with a two-byte character in it", true, Raw(), "41 \xB0 42 43", "A\x02" "C"},
       {"a listing with empty pieces and a zero byte", true, Raw(), "41  42", "A"},
       {"a listing cut short by a zero byte", true, Utf8(), "D6 D0 00 FF FF", "中"},
@@ -148,13 +152,14 @@ TEST(HexStreamTest, BadInputSaysWhatAndWhere) {
       {"a byte that begins no UTF-8", false, "ab\xFF" "cd", "invalid UTF-8 at byte offset 2", "61 62 "},
       {"UTF-8 cut short by the end", false, "a\xE4\xB8", "invalid UTF-8 at byte offset 1", "61 "},
       {"after a character that needs two bytes", false, "中\xC0", "invalid UTF-8 at byte offset 3", "D6 D0 "},
-      {"0xFF", true, "41 FF 42 ", "byte 0xFF at listing offset 3" + kHint, "A"},
-      {"a long piece", true, "41 F00F 42", "byte 0xFF at listing offset 3" + kHint, "A"},
+      {"a lead byte before 0xFF, which is no trail", true, "41 81 FF 42 ", "byte 0x81 at listing offset 3" + kHint,
+       "A"},
+      {"a long piece", true, "41 D00D 20", "byte 0xDD at listing offset 3" + kHint, "A"},
       {"a lead byte without its trail", true, "41 D6 7F 42", "byte 0xD6 at listing offset 3" + kHint, "A"},
       {"a lead byte that the listing ends", true, "41 D6", "byte 0xD6 at listing offset 3" + kHint, "A"},
       {"a lead byte that a zero byte ends", true, "D6 00 D0", "byte 0xD6 at listing offset 0" + kHint, ""},
       {"a lead byte before the added line feed", true, "41 D6 \n", "byte 0xD6 at listing offset 3" + kHint, "A"},
-      {"after a CR", true, "0D FF", "byte 0xFF at listing offset 3" + kHint, "\r"},
+      {"after a CR", true, "0D FE 7F", "byte 0xFE at listing offset 3" + kHint, "\r"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -203,7 +208,7 @@ TEST(HexStreamTest, StrictReadingTakesOnlyTheWrittenForm) {
        "not a listing: 'G' at listing offset 4, where the second digit of a piece belongs", "A"},
       {"two spaces", Strict(), "41  42", "not a listing: a space at listing offset 3, where a hexadecimal digit belongs",
        "A"},
-      {"the form holds, the text does not", Strict(), "41 FF 42", "byte 0xFF at listing offset 3" + kHint, "A"},
+      {"the form holds, the text does not", Strict(), "41 D6 20 42", "byte 0xD6 at listing offset 3" + kHint, "A"},
       {"a lead byte that the break cuts off is no text", Strict(), "41 D6 X", "byte 0xD6 at listing offset 3" + kHint,
        "A"},
   };

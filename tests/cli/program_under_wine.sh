@@ -37,8 +37,10 @@ check "a listing" 0 '中\nA' '' 'D6 D0 0D 0A 41 \n' -r
 check "a listing, raw" 0 'A\r\nB' '' '41 0D 0A 42' -r --raw
 check "invalid UTF-8" 1 '61 62 ' 'quorbel-hex: <stdin>: invalid UTF-8 at byte offset 2\n' 'ab\xff'
 check "a byte that is no text" 1 'A' \
-  'quorbel-hex: <stdin>: byte 0xFF at listing offset 3 is not text in code page 936 (use --raw to write the bytes as they are)\n' \
-  '41 FF 42 ' -r
+  'quorbel-hex: <stdin>: byte 0x81 at listing offset 3 is not text in code page 936 (use --raw to write the bytes as they are)\n' \
+  '41 81 FF 42 ' -r
+check "U+F8F5 and the euro sign are one byte each" 0 'FF 80 \n' '' '\xef\xa3\xb5\xe2\x82\xac'
+check "FF and 80 are U+F8F5 and the euro sign" 0 '\xef\xa3\xb5\xe2\x82\xac' '' 'FF 80 ' -r
 check "a file that is not there" 2 '' "quorbel-hex: $dir/none: No such file or directory\n" '' "$dir/none"
 check "an unknown option" 2 '' "quorbel-hex: invalid option -- 'x'\nTry 'quorbel-hex --help' for more information.\n" '' -x
 check "the version" 0 "quorbel-hex (Quorbel) $version\\n" '' '' --version

@@ -175,13 +175,13 @@ TEST(QuorbelHexTest, ErrorsSayWhatAndWhereWithTheirExitCodes) {
        "quorbel-hex: " + bad_text + ": invalid UTF-8 at byte offset 3\n", "6F 6B 0D 0A "},
       {"invalid UTF-8 in the last of many blocks", {}, std::string(1000, 'a') + "\x80", {"QUORBEL_HEX_BLOCK=7"}, 1,
        "quorbel-hex: <stdin>: invalid UTF-8 at byte offset 1000\n", ExpectedListing(std::string(1000, 'a'))},
-      {"a byte that is no text", {"-r"}, "41 FF 42 ", {}, 1,
-       "quorbel-hex: <stdin>: byte 0xFF at listing offset 3 is not text in code page 936 "
+      {"a byte that is no text", {"-r"}, "41 81 FF 42 ", {}, 1,
+       "quorbel-hex: <stdin>: byte 0x81 at listing offset 3 is not text in code page 936 "
        "(use --raw to write the bytes as they are)\n", "A"},
       {"a lead byte that the text ends", {"-r"}, "41 D6 \n", {"QUORBEL_HEX_BLOCK=1"}, 1,
        "quorbel-hex: <stdin>: byte 0xD6 at listing offset 3 is not text in code page 936 "
        "(use --raw to write the bytes as they are)\n", "A"},
-      {"the same bytes raw are fine", {"-r", "--raw"}, "41 FF 42 ", {}, 0, "", "A\xFF" "B"},
+      {"the same bytes raw are fine", {"-r", "--raw"}, "41 81 FF 42 ", {}, 0, "", "A\x81\xFF" "B"},
       {"no such file", {"-r", dir + "/none"}, "", {}, 2,
        "quorbel-hex: " + dir + "/none: No such file or directory\n", ""},
       {"a folder cannot be read", {dir}, "", {}, 2, "quorbel-hex: " + dir + ": Is a directory\n", ""},
@@ -333,7 +333,6 @@ TEST(QuorbelHexTest, ATextFileIsNotABox) {
       {"the line-feed and carriage-return symbols", "\u240A\u240D", "3F 3F \n", "??"},
       {"the stand-ins of the bytes of 中", "\xef\x9f\x96\xef\x9f\x90", "3F 3F \n", "??"},
       {"every byte's stand-in", "\uF780\uF7FF", "3F 3F \n", "??"},
-      {"U+F8F5", "\uF8F5", "3F \n", "?"},
       {"a byte-order mark, as Windows Notepad writes", "\uFEFF" "abc", "61 62 63 \n", "abc"},
       {"U+FEFF after the start", "a\uFEFF", "61 3F \n", "a?"},
       {"a NUL", std::string("a\0b", 3), "61 00 62 \n", "a"},
@@ -349,6 +348,28 @@ TEST(QuorbelHexTest, ATextFileIsNotABox) {
   }
 }
 
+// Windows' code page 936 has two characters of one byte above ASCII, and a
+// file holds both as Windows reads and writes them: the euro sign as 80,
+// U+F8F5 as FF (which a box shows as its stand-in).  In blocks of every
+// size, FF and U+F8F5's three bytes of UTF-8 fall across every boundary.
+TEST(QuorbelHexTest, TheOneByteCharactersAboveAsciiBothWays) {
+  const std::string text = "\uF8F5€a\uF8F5\n中\uF8F5";
+  const std::string listing = "FF 80 61 FF 0D 0A D6 D0 FF \n";
+  for (int block = 1; block <= 16; ++block) {
+    SCOPED_TRACE(block);
+    const std::vector<std::string> env = {"QUORBEL_HEX_BLOCK=" + std::to_string(block)};
+    const ProgramRun forward = Hex({}, text, env);
+    EXPECT_EQ(forward.exit_code, 0) << forward.err;
+    EXPECT_EQ(forward.out, listing);
+    const ProgramRun back = Hex({"-r"}, listing, env);
+    EXPECT_EQ(back.exit_code, 0) << back.err;
+    EXPECT_EQ(back.out, text);
+    const ProgramRun strict = Hex({"-rs"}, listing, env);
+    EXPECT_EQ(strict.exit_code, 0) << strict.err;
+    EXPECT_EQ(strict.out, text);
+  }
+}
+
 // Each file is an input of its own; an error in one names it, the others
 // are still done, and the exit code is the worst.
 TEST(QuorbelHexTest, SeveralFiles) {
@@ -357,12 +378,12 @@ TEST(QuorbelHexTest, SeveralFiles) {
   const std::string one = dir + "/one.txt", two = dir + "/two.txt", none = dir + "/none";
   WriteWholeFile(a, "41 42 \n");
   WriteWholeFile(b, "43 44 \n");
-  WriteWholeFile(bad, "45 FF \n");
+  WriteWholeFile(bad, "45 D6 \n");
   WriteWholeFile(xxd, "414243\n");
   WriteWholeFile(one, "中");
   WriteWholeFile(two, "\xEF\xBB\xBFx");  // a byte-order mark of its own
   const std::string kNotText =
-      ": byte 0xFF at listing offset 3 is not text in code page 936 (use --raw to write the bytes as they are)\n";
+      ": byte 0xD6 at listing offset 3 is not text in code page 936 (use --raw to write the bytes as they are)\n";
   struct Case {
     const char* name;
     std::vector<std::string> args;

@@ -1,6 +1,9 @@
 // quorbel-hex and the real window give the same bytes: a text pasted into
 // the text box and listed by 转换 is what quorbel-hex lists for the same
 // UTF-8, and what 反转 puts into the box is what quorbel-hex -r writes.
+// Where a file is not a box, the tests say so: the box's stand-ins, a
+// file's byte-order mark, and the byte FF, which a box shows as its
+// stand-in and a file reads as U+F8F5.
 #include <gtest/gtest.h>
 
 #include <QClipboard>
@@ -55,6 +58,7 @@ TEST_F(SameAsWindowTest, APastedTextListsAsQuorbelHexListsItsUtf8) {
       {"a character outside the code page", "ก Thai"},
       {"a character beyond the BMP", "\U0001F600!"},
       {"the euro sign and full-width digits", "€１２"},
+      {"U+F8F5, which Windows writes as FF", "a\uF8F5b"},
       {"a tab", "a\tb"},
       {"the user-defined area", "\uE000\uE4C5"},
   };
@@ -81,7 +85,7 @@ TEST_F(SameAsWindowTest, AFileIsNotABoxWhereTheBoxHasStandIns) {
       {"the lone-CR stand-in", "\u240D", "0D ", "3F "},
       {"the lone-LF stand-in", "\u240A", "0A ", "3F "},
       {"a byte's stand-in", "\uF7B0x", "B0 78 ", "3F 78 "},
-      {"U+F8F5", "\uF8F5", "FF ", "3F "},
+      {"the stand-in of FF", "\uF7FF", "FF ", "3F "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -126,6 +130,24 @@ TEST_F(SameAsWindowTest, AListingReadsBackAsTheWindowReadsIt) {
     EXPECT_EQ(utf8.exit_code, 0) << utf8.err;
     EXPECT_EQ(utf8.out, Box(Unit::编辑框1)->toPlainText().toStdString());
   }
+}
+
+// Where a file is not a box, read back: 反转 and quorbel-hex -r give the
+// same bytes, but the box shows FF as its stand-in (U+F7FF), which types
+// back as FF, while a file reads FF as the character Windows writes as FF,
+// U+F8F5.
+TEST_F(SameAsWindowTest, AFileReadsFFWhereTheBoxShowsItsStandIn) {
+  const std::string listing = "41 FF 42 FF ";
+  SetBoxText(Unit::编辑框2, listing);
+  Click(Unit::按钮2);
+  EXPECT_EQ(Text(), "A\xFF" "B\xFF");
+  EXPECT_EQ(Box(Unit::编辑框1)->toPlainText().toStdString(), "A\uF7FFB\uF7FF");
+  const ProgramRun raw = RunQuorbelHex({"-r", "--raw"}, listing);
+  EXPECT_EQ(raw.exit_code, 0) << raw.err;
+  EXPECT_EQ(raw.out, Text());
+  const ProgramRun utf8 = RunQuorbelHex({"-r"}, listing);
+  EXPECT_EQ(utf8.exit_code, 0) << utf8.err;
+  EXPECT_EQ(utf8.out, "A\uF8F5B\uF8F5");
 }
 
 }  // namespace

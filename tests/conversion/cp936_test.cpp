@@ -22,8 +22,8 @@ std::string Units(std::u16string_view view) {
   return hex;
 }
 
-// Expected characters and codes are Windows' (MultiByteToWideChar and
-// WideCharToMultiByte for code page 936).
+// Expected characters and codes are Windows' (MultiByteToWideChar with
+// MB_ERR_INVALID_CHARS and WideCharToMultiByte for code page 936).
 TEST(Cp936Test, CodePageRows) {
   struct Case {
     const char* name;
@@ -36,7 +36,7 @@ TEST(Cp936Test, CodePageRows) {
       {"the euro sign is one byte", 0, 0x80, u'€'},
       {"NUL is no character", 0, 0x00, 0},
       {"a lead byte alone is no character", 0, 0xD6, 0},
-      {"0xFF alone is no character", 0, 0xFF, 0},
+      {"0xFF alone is no character when invalid bytes are checked", 0, 0xFF, 0},
       {"a double-byte character", 0xD6, 0xD0, u'中'},
       {"the first code", 0x81, 0x40, u'丂'},
       {"a full-width digit", 0xA3, 0xB1, u'１'},
@@ -83,7 +83,8 @@ TEST(Cp936Test, TypedCodeIsWhatAPasteWritesAndFileCodeWhatAFileGives) {
       {"the lone-CR stand-in", kLoneCrStandIn, '\r', '?'},
       {"the lone-LF stand-in", kLoneLfStandIn, '\n', '?'},
       {"a byte's stand-in", kByteStandInBase + 0xB0, 0xB0, '?'},
-      {"U+F8F5, which Windows writes as 0xFF and does not read back", U'\uF8F5', 0xFF, '?'},
+      {"U+F8F5, which Windows writes as 0xFF and reads back from it", U'\uF8F5', 0xFF, 0xFF},
+      {"the stand-in of 0xFF", kByteStandInBase + 0xFF, 0xFF, '?'},
       {"a character outside the code page", U'\u0E01', '?', '?'},
       {"NUL", U'\0', '?', 0x00},
       {"beyond the BMP", U'\U0001F600', '?', '?'},
@@ -93,6 +94,31 @@ TEST(Cp936Test, TypedCodeIsWhatAPasteWritesAndFileCodeWhatAFileGives) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(TypedCode(c.ch), c.typed);
     EXPECT_EQ(FileCode(c.ch), c.file);
+  }
+}
+
+// A box reads a byte alone as Windows does when it checks for invalid
+// bytes; a file as Windows reads it without the check, which takes 0xFF as
+// U+F8F5, the character it writes as 0xFF.
+TEST(Cp936Test, AByteAloneInABoxAndInAFile) {
+  struct Case {
+    const char* name;
+    std::uint8_t byte;
+    char16_t box;
+    char16_t file;
+  } cases[] = {
+      {"ASCII", 'A', u'A', u'A'},
+      {"the euro sign", 0x80, u'€', u'€'},
+      {"0xFF", 0xFF, 0, u'\uF8F5'},
+      {"a lead byte", 0xD6, 0, 0},
+      {"the first lead byte", 0x81, 0, 0},
+      {"the last lead byte", 0xFE, 0, 0},
+      {"NUL", 0x00, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(DecodeSingle(c.byte), c.box);
+    EXPECT_EQ(DecodeFileSingle(c.byte), c.file);
   }
 }
 
@@ -184,6 +210,17 @@ TEST(Cp936Test, TypedTextBecomesBytes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Bytes(c.typed), c.bytes);
+  }
+}
+
+// A box shows a byte alone as it always has: 0x80 as the euro sign, every
+// other byte from 0x80 up as its stand-in, 0xFF too, though a file reads
+// 0xFF as U+F8F5.
+TEST(Cp936Test, TheViewShowsEveryByteAloneAsItsCharacterOrStandIn) {
+  for (int b = 0x80; b < 0x100; ++b) {
+    const std::u16string view = BytesToView(std::string(1, static_cast<char>(b)));
+    const std::u16string expected(1, b == 0x80 ? u'€' : static_cast<char16_t>(kByteStandInBase + b));
+    ASSERT_EQ(Units(view), Units(expected)) << std::hex << b;
   }
 }
 

@@ -2,13 +2,53 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "conversion/cp936.h"
 
 namespace quorbel::cp936 {
 namespace {
+
+// Windows' code page 936 as the source keeps it, the reference for a text
+// file's bytes and characters here.
+namespace table {
+#include "conversion/cp936_table.inc"
+}
+
+// What the table says of a text file: the character of each byte alone, as
+// Windows reads it without its check for invalid bytes, and the code of
+// each character, as Windows writes it where it reads it back (0: none).
+struct FileTable {
+  std::array<char16_t, 0x100> singles{};
+  std::vector<std::uint16_t> codes = std::vector<std::uint16_t>(0x10000);
+};
+
+const FileTable& TheTable() {
+  static const FileTable file = [] {
+    FileTable t;
+    for (int b = 1; b < 0x100; ++b) t.singles[b] = table::kSingleTable[b];
+    for (const auto& single : table::kUncheckedSingleTable) t.singles[single.byte] = single.ch;
+    for (int b = 1; b < 0x100; ++b) {
+      if (t.singles[b] != 0) t.codes[t.singles[b]] = static_cast<std::uint16_t>(b);
+    }
+    constexpr int kTrails = table::kLastTrail - table::kFirstTrail + 1;
+    for (int lead = table::kFirstLead; lead <= table::kLastLead; ++lead) {
+      for (int trail = table::kFirstTrail; trail <= table::kLastTrail; ++trail) {
+        const char16_t ch = table::kPairTable[(lead - table::kFirstLead) * kTrails + (trail - table::kFirstTrail)];
+        if (ch != 0 && t.codes[ch] == 0) t.codes[ch] = static_cast<std::uint16_t>(lead << 8 | trail);
+      }
+    }
+    for (const auto& shared : table::kSharedTable) t.codes[shared.ch] = shared.written;
+    // kWrittenOnlyTable: what Windows writes but does not read back is no
+    // character of a file.
+    return t;
+  }();
+  return file;
+}
 
 std::string Hex(std::string_view bytes) {
   std::string hex;
@@ -111,7 +151,8 @@ TEST(Utf8ToCp936Test, Texts) {
       {"a byte's stand-in", "\uF7B0", "3F "},
       {"the last byte's stand-in", "\uF7FF", "3F "},
       {"two stand-ins that a box would show for 中", "\uF7D6\uF7D0", "3F 3F "},
-      {"U+F8F5, which Windows writes as a 0xFF it does not read back", "\uF8F5", "3F "},
+      {"U+F8F5, which Windows writes as 0xFF and reads back from it", "\uF8F5", "FF "},
+      {"U+F8F5 between other characters", "a\uF8F5\u20AC\uF8F5", "61 FF 80 FF "},
       {"the user-defined area", "\uE000", "AA A1 "},
       {"a byte-order mark that begins the text is dropped", "\uFEFF" "abc", "61 62 63 "},
       {"a byte-order mark alone", "\uFEFF", ""},
@@ -133,14 +174,11 @@ TEST(Utf8ToCp936Test, Texts) {
 
 // Every character of the BMP (but the surrogates, which UTF-8 cannot
 // carry), after a CR that an LF would join: a line break is CR LF, a NUL
-// 00, and any other character its code where the code page reads that code
-// back as the character, else "?".
+// 00, and any other character the code the table gives it (U+20AC 80,
+// U+F8F5 FF, 中 D6 D0), else "?".
 TEST(Utf8ToCp936Test, EveryCharacterAsAFileHoldsIt) {
-  const auto reads_back = [](char32_t ch, std::uint16_t code) {
-    return code != 0 && (code < 0x100 ? DecodeSingle(static_cast<std::uint8_t>(code))
-                                      : DecodePair(static_cast<std::uint8_t>(code >> 8),
-                                                   static_cast<std::uint8_t>(code & 0xFF))) == ch;
-  };
+  ASSERT_EQ(TheTable().codes[0x20AC], 0x80);
+  ASSERT_EQ(TheTable().codes[0xF8F5], 0xFF);
   for (char32_t ch = 0; ch < 0x10000; ++ch) {
     if (ch >= 0xD800 && ch <= 0xDFFF) continue;
     std::string expected = "\r\n";
@@ -150,7 +188,7 @@ TEST(Utf8ToCp936Test, EveryCharacterAsAFileHoldsIt) {
       expected += "\r\n";
     } else if (ch == 0) {
       expected += '\0';
-    } else if (const std::uint16_t code = Encode(static_cast<char16_t>(ch)); reads_back(ch, code)) {
+    } else if (const std::uint16_t code = TheTable().codes[ch]; code != 0) {
       if (code >= 0x100) expected += static_cast<char>(code >> 8);
       expected += static_cast<char>(code & 0xFF);
     } else {
@@ -208,6 +246,7 @@ TEST(Utf8ToCp936Test, EveryCutGivesWhatTheWholeGives) {
       "\xEF\xBB\xBF" "中\xEF\xBB\xBF",
       "\xEF\xBB\x80\r",
       "\xEF\xBB" "a",
+      "\uF8F5\uF8F5" "a\uF8F5",
   };
   for (const std::string& text : texts) {
     SCOPED_TRACE(Hex(text));
@@ -239,6 +278,9 @@ TEST(Cp936ToUtf8Test, Texts) {
       {"ASCII", "Hi 5", "Hi 5"},
       {"a double-byte character", "\xD6\xD0", "中"},
       {"the euro sign", "\x80", "€"},
+      {"0xFF is U+F8F5, as Windows reads it", "\xFF", "\uF8F5"},
+      {"0xFF after a pair, before a lead byte's pair and at the end", "\xD6\xD0\xFF\xD6\xD0\xFF",
+       "中\uF8F5中\uF8F5"},
       {"CR LF becomes LF", "a\r\nb", "a\nb"},
       {"a lone CR stays", "a\rb", "a\rb"},
       {"a lone LF stays", "a\nb", "a\nb"},
@@ -265,12 +307,12 @@ TEST(Cp936ToUtf8Test, BytesThatAreNoTextStopIt) {
     std::uint8_t byte;
     std::string before;
   } cases[] = {
-      {"0xFF", "ab\xFF", 2, 0xFF, "ab"},
+      {"a lead byte before 0xFF, which is no trail", "ab\x81\xFF", 2, 0x81, "ab"},
       {"a lead byte before a byte that is no trail", "a\xD6\x7F", 1, 0xD6, "a"},
       {"a lead byte before a space", "\xD6 ", 0, 0xD6, ""},
       {"a lead byte at the end", "ok\xD6", 2, 0xD6, "ok"},
       {"a zero byte", std::string("a\0", 2), 1, 0x00, "a"},
-      {"a CR before the bad byte is written", "\r\xFF", 1, 0xFF, "\r"},
+      {"a CR before the bad byte is written", "\r\xFE\x7F", 1, 0xFE, "\r"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -279,6 +321,28 @@ TEST(Cp936ToUtf8Test, BytesThatAreNoTextStopIt) {
     EXPECT_EQ(converted.error_offset, c.offset);
     EXPECT_EQ(converted.error_byte, c.byte);
     EXPECT_EQ(converted.bytes, c.before);
+  }
+}
+
+// Every byte from 0x80 up, alone and before a space (which no lead byte
+// takes as its trail), reads as the table's character for it (0x80 the
+// euro sign, 0xFF U+F8F5); a byte the table gives none stops the text.
+TEST(Cp936ToUtf8Test, EveryByteAloneReadsAsTheTableSays) {
+  ASSERT_EQ(TheTable().singles[0x80], u'€');
+  ASSERT_EQ(TheTable().singles[0xFF], u'\uF8F5');
+  for (int b = 0x80; b < 0x100; ++b) {
+    const char16_t ch = TheTable().singles[b];
+    for (const std::string after : {"", " "}) {
+      const Converted converted = ToUtf8(static_cast<char>(b) + after);
+      ASSERT_EQ(converted.ok, ch != 0) << std::hex << b;
+      if (ch != 0) {
+        ASSERT_EQ(converted.bytes, Utf8(ch) + after) << std::hex << b;
+      } else {
+        ASSERT_EQ(converted.error_offset, 0u) << std::hex << b;
+        ASSERT_EQ(converted.error_byte, b) << std::hex << b;
+        ASSERT_EQ(converted.bytes, "") << std::hex << b;
+      }
+    }
   }
 }
 
@@ -296,10 +360,10 @@ TEST(Cp936ToUtf8Test, EveryTwoByteTextWholeAndCut) {
       ASSERT_EQ(cut.ok, whole.ok) << a << " " << b;
       ASSERT_EQ(cut.error_offset, whole.error_offset) << a << " " << b;
 
-      // A byte the code page decodes alone is a character; any other byte
-      // must begin a pair with the next.
-      const char16_t first = DecodeSingle(static_cast<std::uint8_t>(a));
-      const char16_t second = DecodeSingle(static_cast<std::uint8_t>(b));
+      // A byte a file reads alone is a character; any other byte must
+      // begin a pair with the next.
+      const char16_t first = DecodeFileSingle(static_cast<std::uint8_t>(a));
+      const char16_t second = DecodeFileSingle(static_cast<std::uint8_t>(b));
       const char16_t pair = DecodePair(static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(b));
       std::string expected;
       bool ok = true;

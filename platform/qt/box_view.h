@@ -12,6 +12,12 @@
 //
 // Not offered: rich text, overwrite mode, right-to-left text, horizontal
 // scrolling.
+//
+// The code is cut by job: box_view.cpp (the document, scrolling, the caret
+// the view follows), box_view_paint.cpp (the lines' measures and drawing),
+// box_view_keys.cpp (keys, editing, the undo history, the clipboard),
+// box_view_mouse.cpp (the mouse, the context menu, drag and drop) and
+// box_view_input_method.cpp.
 #pragma once
 
 #include <QAbstractScrollArea>

@@ -224,8 +224,6 @@ bool BoxLines::PreviousLine(Line* line) {
   return true;
 }
 
-BoxLines::Line BoxLines::LastLine() { return LineAt(document_->characterCount() - 1); }
-
 std::u16string_view BoxLines::TextOf(const Line& line) {
   const QTextBlock block = document_->findBlock(line.start);
   return Units(block, line.start - block.position(), line.end - line.start)

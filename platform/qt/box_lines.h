@@ -54,7 +54,6 @@ class BoxLines {
   bool NextLine(Line* line);
   bool PreviousLine(Line* line);
   Line FirstLine() { return LineAt(0); }
-  Line LastLine();
 
   // The units of `line`, valid until the next call into this object or
   // change of the document.

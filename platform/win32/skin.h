@@ -1,5 +1,6 @@
 // The skin on Win32: standard controls taken over by subclassing and drawn
-// in a colour scheme's colours.  platform::SetSkinStyle switches it.
+// in a colour scheme's colours.  platform::SkinOn and SkinOff switch it;
+// the shell's SetSkinStyle decides when.
 #pragma once
 
 #include <windows.h>

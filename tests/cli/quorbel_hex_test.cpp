@@ -146,7 +146,8 @@ TEST(QuorbelHexTest, HelpAndVersion) {
   const ProgramRun help = Hex({"--help"}, "");
   EXPECT_EQ(help.exit_code, 0);
   EXPECT_EQ(help.out.rfind("Usage: quorbel-hex [OPTION]... [FILE]...\n", 0), 0u) << help.out;
-  for (const char* said : {"--raw", "--strict", "byte-order mark", "a NUL becomes 00", "the text ends at a NUL"}) {
+  for (const char* said : {"--raw", "--strict", "byte-order mark", "a NUL becomes 00", "the text ends at a NUL",
+                           "U+F8F5 the byte FF"}) {
     EXPECT_NE(help.out.find(said), std::string::npos) << said;
   }
   EXPECT_EQ(help.err, "");

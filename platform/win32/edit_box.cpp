@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/win32/state.h"
+
 namespace quorbel::win32 {
 namespace {
 
@@ -14,11 +16,6 @@ const wchar_t* Wide(std::u16string_view text) { return reinterpret_cast<const wc
 UINT FlushMessage() {
   static const UINT message = RegisterWindowMessageW(L"QuorbelEditBoxFlush");
   return message;
-}
-
-std::vector<std::unique_ptr<EditBox>>& Boxes() {
-  static std::vector<std::unique_ptr<EditBox>> boxes;
-  return boxes;
 }
 
 box::ControlText ControlTextOf(HWND edit) {
@@ -66,7 +63,7 @@ LRESULT CALLBACK EditBoxProcedure(HWND edit, UINT message, WPARAM w_param, LPARA
   if (box == nullptr) return DefWindowProcW(edit, message, w_param, l_param);
   if (message == WM_NCDESTROY) {
     const WNDPROC original = box->original_;
-    auto& boxes = Boxes();
+    std::vector<std::unique_ptr<EditBox>>& boxes = TheState().boxes;
     boxes.erase(std::find_if(boxes.begin(), boxes.end(), [box](const auto& b) { return b.get() == box; }));
     return CallWindowProcW(original, edit, message, w_param, l_param);
   }
@@ -153,21 +150,21 @@ void EditBox::OnChange() {
 EditBox* AttachEditBox(HWND edit) {
   if (EditBox* box = FindEditBox(edit)) return box;
   // Found by its procedure from the first message on.
-  EditBox* box = Boxes().emplace_back(std::make_unique<EditBox>(edit)).get();
+  EditBox* box = TheState().boxes.emplace_back(std::make_unique<EditBox>(edit)).get();
   box->Attach();
   return box;
 }
 
 EditBox* FindEditBox(HWND edit) {
   if (edit == nullptr) return nullptr;
-  for (const auto& box : Boxes()) {
+  for (const auto& box : TheState().boxes) {
     if (box->Window() == edit) return box.get();
   }
   return nullptr;
 }
 
 void FlushEditBoxes() {
-  for (const auto& box : Boxes()) box->Flush();
+  for (const auto& box : TheState().boxes) box->Flush();
 }
 
 void OnEditChange(HWND edit) {

@@ -24,24 +24,11 @@
 #include "platform/box/edit_control.h"
 #include "platform/platform.h"
 #include "platform/win32/edit_box.h"
+#include "platform/win32/state.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/window.h"
 
 namespace quorbel::platform {
-namespace {
-
-// The folder ProgramFolder last gave, as Windows spells it: a folder whose
-// name has characters outside code page 936 is still found again.
-struct KnownFolder {
-  Text bytes;
-  std::wstring wide;
-};
-KnownFolder& LastProgramFolder() {
-  static KnownFolder folder;
-  return folder;
-}
-
-}  // namespace
 
 box::BoxModel* BoxOf(Unit unit) {
   win32::EditBox* edit = win32::FindEditBox(win32::ControlWindow(unit));
@@ -70,16 +57,17 @@ Text ProgramFolder() {
   path.resize(length < path.size() ? length : 0);
   const std::size_t cut = path.rfind(L'\\');
   if (cut == std::wstring::npos) return Text();
-  KnownFolder& folder = LastProgramFolder();
-  folder.wide = path.substr(0, cut);
-  folder.bytes = win32::FromWide(folder.wide);
-  return folder.bytes;
+  win32::State& state = win32::TheState();
+  state.program_folder_wide = path.substr(0, cut);
+  state.program_folder = win32::FromWide(state.program_folder_wide);
+  return state.program_folder;
 }
 
 void SetCurrentFolder(TextView folder) {
-  const KnownFolder& known = LastProgramFolder();
-  SetCurrentDirectoryW(folder == TextView(known.bytes) && !known.wide.empty() ? known.wide.c_str()
-                                                                              : win32::ToWide(folder).c_str());
+  // The folder ProgramFolder gave is set as Windows spelt it.
+  const win32::State& state = win32::TheState();
+  const bool known = folder == TextView(state.program_folder) && !state.program_folder_wide.empty();
+  SetCurrentDirectoryW(known ? state.program_folder_wide.c_str() : win32::ToWide(folder).c_str());
 }
 
 void ExitProcess(std::int32_t exit_code) {

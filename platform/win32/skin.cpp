@@ -12,20 +12,11 @@
 
 #include "platform/platform.h"
 #include "platform/win32/dpi.h"
+#include "platform/win32/state.h"
 
 namespace quorbel {
 namespace win32 {
 namespace {
-
-struct Skinned {
-  HWND window;
-  WNDPROC original;
-  SkinnedKind kind;
-};
-
-std::vector<Skinned> g_skinned;
-HHOOK g_hook = nullptr;
-int g_scheme = 1;
 
 // The look of the current scheme, all derived from its main colour.
 COLORREF Mix(COLORREF a, COLORREF b, int b_percent) {
@@ -34,12 +25,12 @@ COLORREF Mix(COLORREF a, COLORREF b, int b_percent) {
              mix(GetBValue(a), GetBValue(b)));
 }
 
-COLORREF MainColour() { return SchemeMainColour(g_scheme); }
+COLORREF MainColour() { return SchemeMainColour(TheState().skin_scheme); }
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 
-Skinned* Find(HWND window) {
-  for (Skinned& skinned : g_skinned) {
+SkinnedControl* Find(HWND window) {
+  for (SkinnedControl& skinned : TheState().skinned) {
     if (skinned.window == window) return &skinned;
   }
   return nullptr;
@@ -230,7 +221,7 @@ bool ButtonRedrawsAfter(UINT message) {
   }
 }
 
-LRESULT EditBoxMessage(const Skinned& skinned, UINT message, WPARAM w_param, LPARAM l_param) {
+LRESULT EditBoxMessage(const SkinnedControl& skinned, UINT message, WPARAM w_param, LPARAM l_param) {
   const HWND edit = skinned.window;
   switch (message) {
     case WM_NCCALCSIZE: {
@@ -278,7 +269,7 @@ LRESULT EditBoxMessage(const Skinned& skinned, UINT message, WPARAM w_param, LPA
   return CallWindowProcW(skinned.original, edit, message, w_param, l_param);
 }
 
-LRESULT ButtonMessage(const Skinned& skinned, UINT message, WPARAM w_param, LPARAM l_param) {
+LRESULT ButtonMessage(const SkinnedControl& skinned, UINT message, WPARAM w_param, LPARAM l_param) {
   const HWND button = skinned.window;
   switch (message) {
     case WM_ERASEBKGND:
@@ -302,11 +293,12 @@ LRESULT ButtonMessage(const Skinned& skinned, UINT message, WPARAM w_param, LPAR
 }
 
 LRESULT CALLBACK SkinWindowProcedure(HWND window, UINT message, WPARAM w_param, LPARAM l_param) {
-  const Skinned* found = Find(window);
+  const SkinnedControl* found = Find(window);
   if (found == nullptr) return DefWindowProcW(window, message, w_param, l_param);
-  const Skinned skinned = *found;  // the record goes when the window does
+  const SkinnedControl skinned = *found;  // the record goes when the window does
   if (message == WM_NCDESTROY) {
-    g_skinned.erase(g_skinned.begin() + (found - g_skinned.data()));
+    std::vector<SkinnedControl>& all = TheState().skinned;
+    all.erase(all.begin() + (found - all.data()));
     return CallWindowProcW(skinned.original, window, message, w_param, l_param);
   }
   return skinned.kind == SkinnedKind::kEditBox
@@ -329,7 +321,7 @@ void TakeOver(HWND window) {
   if (kind == SkinnedKind::kNone || Find(window) != nullptr) return;
   const auto original = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SkinWindowProcedure)));
-  g_skinned.push_back({window, original, kind});
+  TheState().skinned.push_back({window, original, kind});
   if (kind == SkinnedKind::kEditBox) RecalculateFrame(window);
   Redraw(window);
 }
@@ -355,23 +347,26 @@ LRESULT CALLBACK CallWindowProcedureHook(int code, WPARAM w_param, LPARAM l_para
   return CallNextHookEx(nullptr, code, w_param, l_param);
 }
 
-void SwitchOn() {
+void SwitchOn(int scheme) {
+  State& state = TheState();
+  state.skin_scheme = scheme;
   EnumThreadWindows(GetCurrentThreadId(), &TakeOverTopLevel, 0);
-  g_hook = SetWindowsHookExW(WH_CALLWNDPROC, &CallWindowProcedureHook, nullptr,
-                             GetCurrentThreadId());
+  state.skin_hook = SetWindowsHookExW(WH_CALLWNDPROC, &CallWindowProcedureHook, nullptr,
+                                      GetCurrentThreadId());
 }
 
 bool SwitchOff() {
-  const std::vector<Skinned> skinned = std::move(g_skinned);
-  g_skinned.clear();
-  for (const Skinned& control : skinned) {
+  State& state = TheState();
+  const std::vector<SkinnedControl> skinned = std::move(state.skinned);
+  state.skinned.clear();
+  for (const SkinnedControl& control : skinned) {
     SetWindowLongPtrW(control.window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(control.original));
     if (control.kind == SkinnedKind::kEditBox) RecalculateFrame(control.window);
     Redraw(control.window);
   }
-  if (g_hook == nullptr) return false;
-  const BOOL removed = UnhookWindowsHookEx(g_hook);
-  g_hook = nullptr;
+  if (state.skin_hook == nullptr) return false;
+  const BOOL removed = UnhookWindowsHookEx(state.skin_hook);
+  state.skin_hook = nullptr;
   return removed != FALSE;
 }
 
@@ -415,16 +410,13 @@ bool IsSkinned(HWND window) { return Find(window) != nullptr; }
 
 WNDPROC SkinProcedure() { return &SkinWindowProcedure; }
 
-bool SkinHookInstalled() { return g_hook != nullptr; }
+bool SkinHookInstalled() { return TheState().skin_hook != nullptr; }
 
 }  // namespace win32
 
 namespace platform {
 
-void SkinOn(std::int32_t scheme) {
-  win32::g_scheme = scheme;
-  win32::SwitchOn();
-}
+void SkinOn(std::int32_t scheme) { win32::SwitchOn(scheme); }
 
 bool SkinOff() { return win32::SwitchOff(); }
 

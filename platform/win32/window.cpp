@@ -5,7 +5,6 @@
 
 #include <commctrl.h>
 
-#include <array>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "platform/win32/accessibility.h"
 #include "platform/win32/dpi.h"
 #include "platform/win32/edit_box.h"
+#include "platform/win32/state.h"
 #include "platform/win32/wide_text.h"
 
 namespace quorbel {
@@ -24,16 +24,6 @@ constexpr wchar_t kWindowClass[] = L"QuorbelMainWindow";
 constexpr int kProgramIconId = 1;  // resources/quorbel.rc
 // Control ids are the unit's number above this base.
 constexpr int kControlIdBase = 100;
-
-HWND g_main = nullptr;
-std::array<HWND, kUnitCount> g_controls{};
-// The control that had the focus when the window was last deactivated.
-HWND g_last_focus = nullptr;
-// The window's own font, which a plain window class does not keep.
-HFONT g_font = nullptr;
-// The font made for a DPI other than the system's, which the window owns.
-HFONT g_scaled_font = nullptr;
-WNDPROC g_frame_procedure = nullptr;
 
 HINSTANCE Instance() { return GetModuleHandleW(nullptr); }
 
@@ -48,8 +38,9 @@ HFONT FontFor(int dpi) {
   font.lfHeight = MulDiv(font.lfHeight, dpi, SystemDpi());
   const HFONT scaled = CreateFontIndirectW(&font);
   if (scaled == nullptr) return GuiFont();
-  if (g_scaled_font != nullptr) DeleteObject(g_scaled_font);
-  g_scaled_font = scaled;
+  HFONT& owned = TheState().scaled_font;
+  if (owned != nullptr) DeleteObject(owned);
+  owned = scaled;
   return scaled;
 }
 
@@ -100,15 +91,17 @@ LRESULT OnControlColour(UINT message, WPARAM w_param) {
 
 void OnActivate(WPARAM w_param) {
   if (LOWORD(w_param) != WA_INACTIVE) return;
+  State& state = TheState();
   const HWND focus = GetFocus();
-  if (focus != nullptr && IsChild(g_main, focus)) g_last_focus = focus;
+  if (focus != nullptr && IsChild(state.main, focus)) state.last_focus = focus;
 }
 
 // The window itself never keeps the focus: it goes back to the control that
 // had it, or to the first member of the tab cycle.
 void OnSetFocus() {
-  HWND target = g_last_focus;
-  if (target == nullptr || !IsWindow(target) || !IsChild(g_main, target)) {
+  const State& state = TheState();
+  HWND target = state.last_focus;
+  if (target == nullptr || !IsWindow(target) || !IsChild(state.main, target)) {
     const std::vector<Unit> cycle = TabCycle(Description());
     target = cycle.empty() ? nullptr : ControlWindow(cycle.front());
   }
@@ -139,6 +132,7 @@ class ScrollKeeper {
 // and caret, which a change of font does not touch, and their first
 // visible line.
 void OnDpiChanged(int dpi, const RECT& suggested) {
+  State& state = TheState();
   FlushEditBoxes();
   std::vector<ScrollKeeper> boxes;
   for (const UnitDescription& control : Description().controls) {
@@ -146,12 +140,12 @@ void OnDpiChanged(int dpi, const RECT& suggested) {
       boxes.emplace_back(ControlWindow(control.unit));
     }
   }
-  SetWindowPos(g_main, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+  SetWindowPos(state.main, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
-  const HFONT old_font = g_scaled_font;
-  g_scaled_font = nullptr;  // FontFor must not delete the font the controls still use
+  const HFONT old_font = state.scaled_font;
+  state.scaled_font = nullptr;  // FontFor must not delete the font the controls still use
   const HFONT font = FontFor(dpi);
-  SendMessageW(g_main, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  SendMessageW(state.main, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   for (const UnitDescription& control : Description().controls) {
     const HWND window = ControlWindow(control.unit);
     if (window == nullptr) continue;
@@ -163,17 +157,18 @@ void OnDpiChanged(int dpi, const RECT& suggested) {
   if (old_font != nullptr) DeleteObject(old_font);
   for (const ScrollKeeper& box : boxes) box.Restore();
   const HICON icon = WindowIcon(dpi);
-  SendMessageW(g_main, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
-  SendMessageW(g_main, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
-  RedrawWindow(g_main, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+  SendMessageW(state.main, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+  SendMessageW(state.main, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+  RedrawWindow(state.main, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 void OnNcDestroy() {
-  g_main = nullptr;
-  g_controls.fill(nullptr);
-  g_last_focus = nullptr;
-  if (g_scaled_font != nullptr) DeleteObject(g_scaled_font);
-  g_scaled_font = nullptr;
+  State& state = TheState();
+  state.main = nullptr;
+  state.controls.fill(nullptr);
+  state.last_focus = nullptr;
+  if (state.scaled_font != nullptr) DeleteObject(state.scaled_font);
+  state.scaled_font = nullptr;
   WindowDestroyed(kMainWindowId);
 }
 
@@ -192,10 +187,10 @@ LRESULT CALLBACK MainWindowProcedure(HWND window, UINT message, WPARAM w_param, 
       OnSetFocus();
       return 0;
     case WM_SETFONT:
-      g_font = reinterpret_cast<HFONT>(w_param);
+      TheState().window_font = reinterpret_cast<HFONT>(w_param);
       return 0;
     case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(g_font);
+      return reinterpret_cast<LRESULT>(TheState().window_font);
     case kDpiChangedMessage:
       OnDpiChanged(HIWORD(w_param), *reinterpret_cast<const RECT*>(l_param));
       return 0;
@@ -210,13 +205,13 @@ LRESULT CALLBACK MainWindowProcedure(HWND window, UINT message, WPARAM w_param, 
 // one handler colours every control, and their changes to the boxes.
 LRESULT CALLBACK FrameProcedure(HWND frame, UINT message, WPARAM w_param, LPARAM l_param) {
   if (message == WM_CTLCOLOREDIT || message == WM_CTLCOLORSTATIC) {
-    if (g_main != nullptr) return SendMessageW(g_main, message, w_param, l_param);
+    if (const HWND main = TheState().main) return SendMessageW(main, message, w_param, l_param);
   }
   if (message == WM_COMMAND && HIWORD(w_param) == EN_CHANGE) {
     OnEditChange(reinterpret_cast<HWND>(l_param));
     return 0;
   }
-  return CallWindowProcW(g_frame_procedure, frame, message, w_param, l_param);
+  return CallWindowProcW(TheState().frame_procedure, frame, message, w_param, l_param);
 }
 
 bool RegisterWindowClass() {
@@ -249,25 +244,25 @@ bool IsDown(int virtual_key) { return GetKeyState(virtual_key) < 0; }
 
 }  // namespace
 
-HWND MainWindow() { return g_main; }
+HWND MainWindow() { return TheState().main; }
 
 HWND ControlWindow(Unit unit) {
+  const auto& controls = TheState().controls;
   const auto index = static_cast<std::size_t>(unit);
-  return index < g_controls.size() ? g_controls[index] : nullptr;
+  return index < controls.size() ? controls[index] : nullptr;
 }
 
 Unit UnitOf(HWND window) {
   if (window == nullptr) return Unit::window;
-  for (std::size_t i = 1; i < g_controls.size(); ++i) {
-    if (g_controls[i] == window) return static_cast<Unit>(i);
+  const auto& controls = TheState().controls;
+  for (std::size_t i = 1; i < controls.size(); ++i) {
+    if (controls[i] == window) return static_cast<Unit>(i);
   }
   return Unit::window;
 }
 
 HICON WindowIcon(int dpi) {
-  // One icon of each size, kept for the life of the program, as a shared
-  // icon would be.
-  static std::vector<std::pair<int, HICON>> icons;
+  std::vector<std::pair<int, HICON>>& icons = TheState().icons;
   const int size = SystemMetric(SM_CXSMICON, dpi);
   for (const auto& [known, icon] : icons) {
     if (known == size) return icon;
@@ -280,7 +275,8 @@ HICON WindowIcon(int dpi) {
 
 bool PreTranslateMessage(const MSG& message) {
   if (message.message != WM_KEYDOWN && message.message != WM_SYSKEYDOWN) return false;
-  if (g_main == nullptr || (message.hwnd != g_main && !IsChild(g_main, message.hwnd))) {
+  const HWND main = TheState().main;
+  if (main == nullptr || (message.hwnd != main && !IsChild(main, message.hwnd))) {
     return false;
   }
   const KeyPress press = {KeyOf(message.wParam), IsDown(VK_SHIFT), IsDown(VK_CONTROL),
@@ -298,8 +294,7 @@ void HandleMessage(const MSG& message) {
 
 namespace platform {
 
-using win32::g_controls;
-using win32::g_main;
+using win32::TheState;
 
 // The screen in 96-DPI units, the units of the window description, so that
 // the shell centres the window as it is described.
@@ -322,24 +317,25 @@ bool CreateMainWindow(const UnitDescription& window, Point place) {
                                       window.ex_style, dpi);
   const int left = win32::Scale(2 * place.x + window.width, dpi) / 2 - outer.cx / 2;
   const int top = win32::Scale(2 * place.y + window.height, dpi) / 2 - outer.cy / 2;
-  g_main = CreateWindowExW(window.ex_style, win32::kWindowClass, win32::ToWide(window.caption).c_str(),
-                           window_style, left, top, outer.cx, outer.cy, nullptr, nullptr, win32::Instance(),
-                           nullptr);
-  if (g_main == nullptr) return false;
+  const HWND main = TheState().main =
+      CreateWindowExW(window.ex_style, win32::kWindowClass, win32::ToWide(window.caption).c_str(), window_style,
+                      left, top, outer.cx, outer.cy, nullptr, nullptr, win32::Instance(), nullptr);
+  if (main == nullptr) return false;
   RECT placed;
-  GetWindowRect(g_main, &placed);
+  GetWindowRect(main, &placed);
   if (placed.right - placed.left != outer.cx || placed.bottom - placed.top != outer.cy) {
-    MoveWindow(g_main, left, top, outer.cx, outer.cy, FALSE);
+    MoveWindow(main, left, top, outer.cx, outer.cy, FALSE);
   }
-  const HICON icon = win32::WindowIcon(win32::DpiOf(g_main));
-  SendMessageW(g_main, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
-  SendMessageW(g_main, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
-  SendMessageW(g_main, WM_SETFONT, reinterpret_cast<WPARAM>(win32::FontFor(win32::DpiOf(g_main))), FALSE);
+  const HICON icon = win32::WindowIcon(win32::DpiOf(main));
+  SendMessageW(main, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+  SendMessageW(main, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+  SendMessageW(main, WM_SETFONT, reinterpret_cast<WPARAM>(win32::FontFor(win32::DpiOf(main))), FALSE);
   return true;
 }
 
 bool CreateControl(const UnitDescription& control) {
-  if (g_main == nullptr) return false;
+  win32::State& state = TheState();
+  if (state.main == nullptr) return false;
   DWORD window_style = (control.style | WS_CHILD) & ~WS_VISIBLE;
   if (!control.enabled) window_style |= WS_DISABLED;
   window_style = control.tab_stop ? window_style | WS_TABSTOP : window_style & ~WS_TABSTOP;
@@ -347,14 +343,14 @@ bool CreateControl(const UnitDescription& control) {
   const std::wstring caption =
       control.kind == Kind::EditBox ? std::wstring() : win32::ToWide(control.caption);
   const int id = win32::kControlIdBase + static_cast<int>(control.unit);
-  const RECT place = win32::ControlPlace(control, win32::DpiOf(g_main));
+  const RECT place = win32::ControlPlace(control, win32::DpiOf(state.main));
   const HWND hwnd = CreateWindowExW(
       control.ex_style, win32::ClassOf(control.kind), caption.c_str(), window_style, place.left, place.top,
-      place.right - place.left, place.bottom - place.top, g_main,
+      place.right - place.left, place.bottom - place.top, state.main,
       reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), win32::Instance(), nullptr);
   if (hwnd == nullptr) return false;
-  g_controls[static_cast<std::size_t>(control.unit)] = hwnd;
-  SendMessageW(hwnd, WM_SETFONT, SendMessageW(g_main, WM_GETFONT, 0, 0), FALSE);
+  state.controls[static_cast<std::size_t>(control.unit)] = hwnd;
+  SendMessageW(hwnd, WM_SETFONT, SendMessageW(state.main, WM_GETFONT, 0, 0), FALSE);
   switch (control.kind) {
     case Kind::EditBox: {
       // No limit of our own: the largest text the control allows.
@@ -366,7 +362,7 @@ bool CreateControl(const UnitDescription& control) {
       break;
     }
     case Kind::GroupBox:
-      win32::g_frame_procedure = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+      state.frame_procedure = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
           hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&win32::FrameProcedure)));
       break;
     default:
@@ -377,7 +373,7 @@ bool CreateControl(const UnitDescription& control) {
 
 void SetControlParent(Unit control, Unit parent) {
   SetParent(win32::ControlWindow(control),
-            parent == Unit::window ? g_main : win32::ControlWindow(parent));
+            parent == Unit::window ? win32::MainWindow() : win32::ControlWindow(parent));
 }
 
 void PlaceControl(Unit control, Unit above) {
@@ -390,9 +386,12 @@ void ShowControl(Unit control, bool visible) {
   ShowWindow(win32::ControlWindow(control), visible ? SW_SHOWNA : SW_HIDE);
 }
 
-bool MainWindowExists() { return g_main != nullptr && IsWindow(g_main); }
+bool MainWindowExists() {
+  const HWND main = win32::MainWindow();
+  return main != nullptr && IsWindow(main);
+}
 
-void ShowMainWindow() { ShowWindow(g_main, SW_SHOW); }
+void ShowMainWindow() { ShowWindow(win32::MainWindow(), SW_SHOW); }
 
 // Before each message is taken, the boxes show what the last handler left
 // in them: once per handler, however many changes it made.

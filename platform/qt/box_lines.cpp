@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/qt/without_layout.h"
+#include "platform/qt/document_cursor.h"
 
 namespace quorbel::qt {
 namespace {

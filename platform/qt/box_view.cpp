@@ -14,7 +14,7 @@
 #include <utility>
 
 #include "platform/qt/box_accessible.h"
-#include "platform/qt/without_layout.h"
+#include "platform/qt/document_cursor.h"
 
 namespace quorbel::qt {
 namespace {

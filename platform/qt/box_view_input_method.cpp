@@ -7,7 +7,7 @@
 #include <QTextBlock>
 #include <algorithm>
 
-#include "platform/qt/without_layout.h"
+#include "platform/qt/document_cursor.h"
 
 namespace quorbel::qt {
 namespace {

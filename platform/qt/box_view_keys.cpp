@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/qt/without_layout.h"
+#include "platform/qt/document_cursor.h"
 
 namespace quorbel::qt {
 namespace {

@@ -13,7 +13,7 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 
-#include "platform/qt/without_layout.h"
+#include "platform/qt/document_cursor.h"
 
 namespace quorbel::qt {
 

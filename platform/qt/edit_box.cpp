@@ -7,8 +7,8 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "platform/qt/document_cursor.h"
 #include "platform/qt/view_text.h"
-#include "platform/qt/without_layout.h"
 
 namespace quorbel::qt {
 namespace {

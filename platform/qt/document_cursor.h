@@ -1,3 +1,6 @@
+// Cursor moves, edits and reads of a box's document that never make Qt lay
+// out a paragraph behind the view.
+//
 // QTextCursor, outside an edit block, works out the caret's x from its
 // paragraph's layout after every move and edit, and that lays out the whole
 // paragraph: about a second for one of 30 million characters, the listing of

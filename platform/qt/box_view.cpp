@@ -15,6 +15,7 @@
 
 #include "platform/qt/box_accessible.h"
 #include "platform/qt/document_cursor.h"
+#include "platform/qt/platform_state.h"
 
 namespace quorbel::qt {
 namespace {
@@ -46,8 +47,11 @@ class NoLayout : public QAbstractTextDocumentLayout {
 
 BoxView::BoxView(QWidget* parent)
     : QAbstractScrollArea(parent), document_(new QTextDocument(this)), lines_(document_), cursor_(document_) {
-  static const bool accessible = (QAccessible::installFactory(BoxAccessibleFactory), true);
-  (void)accessible;
+  Platform& platform = ThePlatform();
+  if (!platform.box_accessibility_installed) {
+    QAccessible::installFactory(BoxAccessibleFactory);
+    platform.box_accessibility_installed = true;
+  }
   document_->setDocumentLayout(
       new NoLayout(document_, [this](int from, int removed, int added) { OnLayoutChange(from, removed, added); }));
   document_->setUndoRedoEnabled(true);

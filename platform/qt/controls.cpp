@@ -4,25 +4,22 @@
 #include <array>
 
 #include "platform/qt/edit_box.h"
+#include "platform/qt/platform_state.h"
 
 namespace quorbel::qt {
-namespace {
-
-std::array<QWidget*, kUnitCount> g_controls{};
-
-}  // namespace
 
 void RegisterControl(Unit unit, QWidget* widget) {
-  g_controls[static_cast<std::size_t>(unit)] = widget;
+  ThePlatform().controls[static_cast<std::size_t>(unit)] = widget;
 }
 
-QWidget* FindControl(Unit unit) { return g_controls[static_cast<std::size_t>(unit)]; }
+QWidget* FindControl(Unit unit) { return ThePlatform().controls[static_cast<std::size_t>(unit)]; }
 
 EditBox* FindEditBox(Unit unit) { return dynamic_cast<EditBox*>(FindControl(unit)); }
 
 std::optional<Unit> UnitOf(const QWidget* widget) {
-  for (std::size_t i = 0; i < g_controls.size(); ++i) {
-    if (widget != nullptr && g_controls[i] == widget) return static_cast<Unit>(i);
+  const auto& controls = ThePlatform().controls;
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    if (widget != nullptr && controls[i] == widget) return static_cast<Unit>(i);
   }
   return std::nullopt;
 }

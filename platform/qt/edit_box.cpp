@@ -8,12 +8,11 @@
 #include <algorithm>
 
 #include "platform/qt/document_cursor.h"
+#include "platform/qt/platform_state.h"
 #include "platform/qt/view_text.h"
 
 namespace quorbel::qt {
 namespace {
-
-std::size_t g_max_line_bytes = kMaxLineBytes;
 
 // The units of the model as a QString, without a copy; the model's text
 // outlives the call that takes it.
@@ -36,21 +35,21 @@ constexpr std::size_t kBusyCursorUnits = 256 * 1024;
 // have been laid out and painted, which happens before the loop turns to its
 // timers.
 void ShowBusyUntilShown(std::size_t units) {
-  static bool showing = false;
+  bool& showing = ThePlatform().busy_cursor_shown;
   if (units < kBusyCursorUnits || showing) return;
   showing = true;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   QTimer::singleShot(0, qApp, [] {
     QApplication::restoreOverrideCursor();
-    showing = false;
+    ThePlatform().busy_cursor_shown = false;
   });
 }
 
 }  // namespace
 
-void SetMaxLineBytesForTesting(std::size_t bytes) { g_max_line_bytes = bytes; }
+void SetMaxLineBytesForTesting(std::size_t bytes) { ThePlatform().max_line_bytes = bytes; }
 
-std::size_t MaxLineBytes() { return g_max_line_bytes; }
+std::size_t MaxLineBytes() { return ThePlatform().max_line_bytes; }
 
 EditBox::EditBox(QWidget* parent) : BoxView(parent), model_(this, box::Measures{1, kMaxTextBytes}) {
   HideSelectionWithoutFocus();
@@ -60,7 +59,7 @@ EditBox::EditBox(QWidget* parent) : BoxView(parent), model_(this, box::Measures{
   });
 }
 
-std::size_t EditBox::MaxLineBytes() const { return g_max_line_bytes; }
+std::size_t EditBox::MaxLineBytes() const { return ThePlatform().max_line_bytes; }
 
 std::pair<std::size_t, std::size_t> EditBox::SelectionUnits() {
   const QTextCursor cursor = textCursor();

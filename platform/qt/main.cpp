@@ -14,9 +14,11 @@
 #include <cstdlib>
 #include <cwchar>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/qt/platform_state.h"
 
 namespace {
 
@@ -55,15 +57,9 @@ void PrintLine(const std::wstring& line) {
 // What Qt says while it connects to the display is held back: shown as it
 // would have been when the connection is made, replaced by the start-up
 // failure when Qt gives up.
-struct HeldMessage {
-  QtMsgType type;
-  QString text;
-};
-std::vector<HeldMessage>* g_held = nullptr;
-
 void HoldWhileConnecting(QtMsgType type, const QMessageLogContext&, const QString& text) {
   if (type != QtFatalMsg) {
-    g_held->push_back({type, text});
+    quorbel::qt::ThePlatform().held_messages.push_back({type, text});
     return;
   }
   const std::string display = Environment("DISPLAY");
@@ -84,13 +80,11 @@ int main(int argc, char** argv) {
   int qt_argc = 1;
   char* qt_argv[] = {argc > 0 ? argv[0] : const_cast<char*>("quorbel"), nullptr};
 
-  std::vector<HeldMessage> held;
-  g_held = &held;
   const QtMessageHandler default_handler = qInstallMessageHandler(HoldWhileConnecting);
   QApplication app(qt_argc, qt_argv);
   qInstallMessageHandler(default_handler);
-  g_held = nullptr;
-  for (const HeldMessage& m : held) qt_message_output(m.type, QMessageLogContext(), m.text);
+  const std::vector<quorbel::qt::HeldMessage> held = std::exchange(quorbel::qt::ThePlatform().held_messages, {});
+  for (const quorbel::qt::HeldMessage& m : held) qt_message_output(m.type, QMessageLogContext(), m.text);
 
   return quorbel::RunProgram();
 }

@@ -12,6 +12,8 @@
 //   - opening a web address with the desktop's opener.
 // Leaves out: OLE, which Linux does not have; nothing on Linux needs it set
 // up before the desktop opener is used.
+// What the layer keeps between calls is in one struct, Platform
+// (platform_state.h).
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>

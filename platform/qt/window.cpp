@@ -5,19 +5,17 @@
 #include <QGroupBox>
 #include <QIcon>
 #include <QKeyEvent>
-#include <QPointer>
 #include <QPushButton>
 
 #include "platform/platform.h"
 #include "platform/qt/controls.h"
-#include "platform/qt/view_text.h"
 #include "platform/qt/edit_box.h"
+#include "platform/qt/platform_state.h"
+#include "platform/qt/view_text.h"
 
 namespace quorbel {
 namespace qt {
 namespace {
-
-QPointer<QWidget> g_main_window;
 
 // Applies the keyboard rule to every key pressed in the main window, before
 // the focused control sees it.
@@ -27,10 +25,12 @@ class KeyboardFilter : public QObject {
 
  protected:
   bool eventFilter(QObject* target, QEvent* event) override {
-    if (event->type() != QEvent::KeyPress || g_main_window == nullptr) return false;
+    if (event->type() != QEvent::KeyPress) return false;
+    const QWidget* main_window = ThePlatform().main_window;
+    if (main_window == nullptr) return false;
     QWidget* focus = QApplication::focusWidget();
     // The key is looked at once, where it is delivered first: the focus.
-    if (target != focus || !g_main_window->isAncestorOf(focus)) return false;
+    if (target != focus || !main_window->isAncestorOf(focus)) return false;
     const auto* key_event = static_cast<QKeyEvent*>(event);
     return ApplyKeyboardRule(UnitOf(focus).value_or(Unit::window), Translate(*key_event));
   }
@@ -69,7 +69,7 @@ QIcon ProgramIcon() {
 
 }  // namespace
 
-QWidget* MainWindow() { return g_main_window; }
+QWidget* MainWindow() { return ThePlatform().main_window; }
 
 }  // namespace qt
 
@@ -93,10 +93,11 @@ bool CreateMainWindow(const UnitDescription& window, Point place) {
     for (int unit = 0; unit < kUnitCount; ++unit) qt::RegisterControl(static_cast<Unit>(unit), nullptr);
     WindowDestroyed(kMainWindowId);
   });
-  qt::g_main_window = widget;
+  qt::Platform& state = qt::ThePlatform();
+  state.main_window = widget;
   qt::RegisterControl(Unit::window, widget);
-  static auto* filter = new qt::KeyboardFilter(qApp);
-  qApp->installEventFilter(filter);
+  if (state.keyboard_filter == nullptr) state.keyboard_filter = new qt::KeyboardFilter(qApp);
+  qApp->installEventFilter(state.keyboard_filter);
   return true;
 }
 

@@ -1,0 +1,55 @@
+// The Linux layer's state, in one place: all that it keeps from one call to
+// the next, for the life of the process, reached through ThePlatform().  The
+// widgets belong to Qt's object tree; this holds the layer's handles on them
+// and its own settings.  No other file of platform/qt keeps state at
+// namespace scope or in a function's statics.
+//
+// Only the GUI thread touches it, as it does every widget.  Example: the
+// widget of a unit is ThePlatform().controls[static_cast<std::size_t>(unit)].
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <QtGlobal>
+#include <array>
+#include <cstddef>
+#include <vector>
+
+#include "platform/qt/edit_box.h"  // kMaxLineBytes
+#include "platform/seam_types.h"
+
+namespace quorbel::qt {
+
+// A message that Qt gave while the program connected to the display.
+struct HeldMessage {
+  QtMsgType type;
+  QString text;
+};
+
+struct Platform {
+  // The main window, while it exists (window.cpp).
+  QPointer<QWidget> main_window;
+  // The widget that each unit names, nullptr for none (controls.cpp).
+  std::array<QWidget*, kUnitCount> controls{};
+  // The application's filter that applies the keyboard rule, made with the
+  // first main window (window.cpp).
+  QPointer<QObject> keyboard_filter;
+  // The longest line a box takes, in bytes; a test may set a shorter one
+  // (SetMaxLineBytesForTesting, edit_box.cpp).
+  std::size_t max_line_bytes = kMaxLineBytes;
+  // The wait cursor is up until the event loop runs again (edit_box.cpp).
+  bool busy_cursor_shown = false;
+  // Screen readers reach the boxes through BoxAccessibleFactory, installed
+  // with the first box (box_view.cpp).
+  bool box_accessibility_installed = false;
+  // What Qt says while the program connects to the display, held back until
+  // the connection is made (main.cpp).
+  std::vector<HeldMessage> held_messages;
+};
+
+// The one Platform of the process, made on first use.
+Platform& ThePlatform();
+
+}  // namespace quorbel::qt

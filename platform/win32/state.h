@@ -21,6 +21,7 @@
 
 #include "conversion/text.h"
 #include "platform/seam_types.h"
+#include "platform/win32/dpi.h"
 #include "platform/win32/edit_box.h"
 #include "platform/win32/skin.h"
 
@@ -43,8 +44,8 @@ struct State {
   // The window's own font (WM_SETFONT), which a plain window class does not
   // keep.
   HFONT window_font = nullptr;
-  // The font made for a DPI other than the system's, which the window owns.
-  HFONT scaled_font = nullptr;
+  // The font the window and its controls show, made for the window's DPI.
+  ProgramFont font;
   // The frames' own window procedure, behind FrameProcedure.
   WNDPROC frame_procedure = nullptr;
   // The program icon by its side in pixels, each kept for the life of the

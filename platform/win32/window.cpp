@@ -27,37 +27,20 @@ constexpr int kControlIdBase = 100;
 
 HINSTANCE Instance() { return GetModuleHandleW(nullptr); }
 
-HFONT GuiFont() { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
-
-// The program's font at `dpi`: the stock GUI font, made for the system's
-// DPI, or the same face at the same point size made for `dpi`.
-HFONT FontFor(int dpi) {
-  if (dpi == SystemDpi()) return GuiFont();
-  LOGFONTW font = {};
-  GetObjectW(GuiFont(), sizeof font, &font);
-  font.lfHeight = MulDiv(font.lfHeight, dpi, SystemDpi());
-  const HFONT scaled = CreateFontIndirectW(&font);
-  if (scaled == nullptr) return GuiFont();
-  HFONT& owned = TheState().scaled_font;
-  if (owned != nullptr) DeleteObject(owned);
-  owned = scaled;
-  return scaled;
-}
-
 const WindowDescription& Description() { return MainWindowDescription(); }
 
-// The client area of the window at 96 DPI: the description gives the outer
-// size that the window has at 96 DPI, frame and caption included.
-SIZE BaseClientSize(const UnitDescription& window) {
-  const SIZE frame = OuterSize({0, 0}, window.style & ~style::kVisible, window.ex_style, kBaseDpi);
-  return {window.width - frame.cx, window.height - frame.cy};
+// Moves and sizes `window` to `place`, in its parent's client area (the
+// screen for the main window), leaving its z-order and activation.
+void MoveTo(HWND window, const RECT& place) {
+  SetWindowPos(window, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-// A control's place in its parent's client area at `dpi`.
-RECT ControlPlace(const UnitDescription& control, int dpi) {
-  const int left = Scale(control.left, dpi);
-  const int top = Scale(control.top, dpi);
-  return {left, top, left + Scale(control.width, dpi), top + Scale(control.height, dpi)};
+// The program icon at `dpi` as the window's small and large icon.
+void SetIcons(HWND window, int dpi) {
+  const HICON icon = WindowIcon(dpi);
+  SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+  SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
 }
 
 // --- Messages of the main window ------------------------------------------
@@ -126,6 +109,16 @@ class ScrollKeeper {
   LRESULT first_char_;
 };
 
+// The first visible line of each box, to restore after a change of font.
+std::vector<ScrollKeeper> KeepFirstLines() {
+  std::vector<ScrollKeeper> boxes;
+  for (const UnitDescription& control : Description().controls) {
+    const HWND window = ControlWindow(control.unit);
+    if (control.kind == Kind::EditBox && window != nullptr) boxes.emplace_back(window);
+  }
+  return boxes;
+}
+
 // The window moved to a screen of another DPI, or the screen's scale
 // changed: the window takes the place Windows suggests, and every control
 // its place and font at the new DPI.  The boxes keep their bytes, selection
@@ -134,31 +127,14 @@ class ScrollKeeper {
 void OnDpiChanged(int dpi, const RECT& suggested) {
   State& state = TheState();
   FlushEditBoxes();
-  std::vector<ScrollKeeper> boxes;
+  const std::vector<ScrollKeeper> boxes = KeepFirstLines();
+  MoveTo(state.main, suggested);
   for (const UnitDescription& control : Description().controls) {
-    if (control.kind == Kind::EditBox && ControlWindow(control.unit) != nullptr) {
-      boxes.emplace_back(ControlWindow(control.unit));
-    }
+    if (const HWND window = ControlWindow(control.unit)) MoveTo(window, ControlPlace(control, dpi));
   }
-  SetWindowPos(state.main, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
-               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
-  const HFONT old_font = state.scaled_font;
-  state.scaled_font = nullptr;  // FontFor must not delete the font the controls still use
-  const HFONT font = FontFor(dpi);
-  SendMessageW(state.main, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-  for (const UnitDescription& control : Description().controls) {
-    const HWND window = ControlWindow(control.unit);
-    if (window == nullptr) continue;
-    const RECT place = ControlPlace(control, dpi);
-    SetWindowPos(window, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
-    SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-  }
-  if (old_font != nullptr) DeleteObject(old_font);
+  state.font.SetOn(dpi, state.main, state.controls);
   for (const ScrollKeeper& box : boxes) box.Restore();
-  const HICON icon = WindowIcon(dpi);
-  SendMessageW(state.main, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
-  SendMessageW(state.main, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+  SetIcons(state.main, dpi);
   RedrawWindow(state.main, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
@@ -167,8 +143,7 @@ void OnNcDestroy() {
   state.main = nullptr;
   state.controls.fill(nullptr);
   state.last_focus = nullptr;
-  if (state.scaled_font != nullptr) DeleteObject(state.scaled_font);
-  state.scaled_font = nullptr;
+  state.font.Release();  // its controls are gone already
   WindowDestroyed(kMainWindowId);
 }
 
@@ -298,9 +273,9 @@ using win32::TheState;
 
 // The screen in 96-DPI units, the units of the window description, so that
 // the shell centres the window as it is described.
-int ScreenWidth() { return MulDiv(GetSystemMetrics(SM_CXSCREEN), win32::kBaseDpi, win32::SystemDpi()); }
+int ScreenWidth() { return win32::Unscale(GetSystemMetrics(SM_CXSCREEN), win32::SystemDpi()); }
 
-int ScreenHeight() { return MulDiv(GetSystemMetrics(SM_CYSCREEN), win32::kBaseDpi, win32::SystemDpi()); }
+int ScreenHeight() { return win32::Unscale(GetSystemMetrics(SM_CYSCREEN), win32::SystemDpi()); }
 
 bool CreateMainWindow(const UnitDescription& window, Point place) {
   // Visual styles for the boxes, their scroll bars and the message boxes:
@@ -310,26 +285,23 @@ bool CreateMainWindow(const UnitDescription& window, Point place) {
   if (!win32::RegisterWindowClass()) return false;
   // The description's place and size are at 96 DPI: the window keeps the
   // centre the shell gave it, and its client area grows with the DPI.
-  const int dpi = win32::SystemDpi();
-  const DWORD window_style = window.style & ~style::kVisible;
-  const SIZE base = win32::BaseClientSize(window);
-  const SIZE outer = win32::OuterSize({win32::Scale(base.cx, dpi), win32::Scale(base.cy, dpi)}, window_style,
-                                      window.ex_style, dpi);
-  const int left = win32::Scale(2 * place.x + window.width, dpi) / 2 - outer.cx / 2;
-  const int top = win32::Scale(2 * place.y + window.height, dpi) / 2 - outer.cy / 2;
+  const RECT outer = win32::WindowPlace(window, place, win32::SystemDpi());
+  const int width = outer.right - outer.left;
+  const int height = outer.bottom - outer.top;
   const HWND main = TheState().main =
-      CreateWindowExW(window.ex_style, win32::kWindowClass, win32::ToWide(window.caption).c_str(), window_style,
-                      left, top, outer.cx, outer.cy, nullptr, nullptr, win32::Instance(), nullptr);
+      CreateWindowExW(window.ex_style, win32::kWindowClass, win32::ToWide(window.caption).c_str(),
+                      window.style & ~style::kVisible, outer.left, outer.top, width, height, nullptr, nullptr,
+                      win32::Instance(), nullptr);
   if (main == nullptr) return false;
   RECT placed;
   GetWindowRect(main, &placed);
-  if (placed.right - placed.left != outer.cx || placed.bottom - placed.top != outer.cy) {
-    MoveWindow(main, left, top, outer.cx, outer.cy, FALSE);
+  if (placed.right - placed.left != width || placed.bottom - placed.top != height) {
+    MoveWindow(main, outer.left, outer.top, width, height, FALSE);
   }
-  const HICON icon = win32::WindowIcon(win32::DpiOf(main));
-  SendMessageW(main, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
-  SendMessageW(main, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
-  SendMessageW(main, WM_SETFONT, reinterpret_cast<WPARAM>(win32::FontFor(win32::DpiOf(main))), FALSE);
+  const int dpi = win32::DpiOf(main);
+  win32::SetIcons(main, dpi);
+  // The controls, made next, take the window's font.
+  TheState().font.SetOn(dpi, main, {});
   return true;
 }
 

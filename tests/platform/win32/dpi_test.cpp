@@ -9,6 +9,7 @@
 #include <commctrl.h>
 #include <shlwapi.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cwctype>
 #include <string>
@@ -69,6 +70,64 @@ void ExpectControlsAt(int dpi) {
                Scaled(control.left, control.top, control.width, control.height, dpi));
   }
 }
+
+// Sends the window WM_DPICHANGED for `dpi`, as Windows does when it moves to
+// a screen of that DPI, with the rectangle Windows would suggest: where it
+// is, at the size of the client area scaled.  Returns that rectangle.
+RECT ChangeDpi(int dpi) {
+  const HWND window = WindowTest::Window();
+  RECT outer;
+  GetWindowRect(window, &outer);
+  const SIZE size = win32::OuterSize({MulDiv(BaseClient().cx, dpi, 96), MulDiv(BaseClient().cy, dpi, 96)},
+                                     GetWindowLongW(window, GWL_STYLE), GetWindowLongW(window, GWL_EXSTYLE), dpi);
+  RECT suggested = {outer.left, outer.top, outer.left + size.cx, outer.top + size.cy};
+  SendMessageW(window, win32::kDpiChangedMessage, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+  Pump();
+  return suggested;
+}
+
+// The font a window shows, as it answers WM_GETFONT.
+HGDIOBJ FontOf(HWND window) { return reinterpret_cast<HGDIOBJ>(SendMessageW(window, WM_GETFONT, 0, 0)); }
+
+// While it lives, notes each message that reaches the main window or one of
+// its controls while that window's font is one that has been deleted: a
+// control lays out and paints with its font as messages come, so its font
+// must be live whenever one does.
+class DeletedFontWatch {
+ public:
+  DeletedFontWatch()
+      : hook_(SetWindowsHookExW(WH_CALLWNDPROC, &Look, nullptr, GetCurrentThreadId())) {
+    seen_.clear();
+  }
+  ~DeletedFontWatch() { UnhookWindowsHookEx(hook_); }
+  DeletedFontWatch(const DeletedFontWatch&) = delete;
+  DeletedFontWatch& operator=(const DeletedFontWatch&) = delete;
+
+  bool Installed() const { return hook_ != nullptr; }
+  // "message 0x5 to unit 7", one for each.
+  static const std::vector<std::string>& Seen() { return seen_; }
+
+ private:
+  static LRESULT CALLBACK Look(int code, WPARAM w_param, LPARAM l_param) {
+    const auto* call = reinterpret_cast<const CWPSTRUCT*>(l_param);
+    const HWND main = WindowTest::Window();
+    // Asking for the font sends WM_GETFONT, which is not looked at again.
+    if (code == HC_ACTION && call->message != WM_GETFONT &&
+        (call->hwnd == main || IsChild(main, call->hwnd))) {
+      const HGDIOBJ font = FontOf(call->hwnd);
+      if (font != nullptr && GetObjectType(font) != OBJ_FONT) {
+        char seen[64];
+        std::snprintf(seen, sizeof seen, "message 0x%X to unit %d", call->message,
+                      static_cast<int>(win32::UnitOf(call->hwnd)));
+        seen_.push_back(seen);
+      }
+    }
+    return CallNextHookEx(nullptr, code, w_param, l_param);
+  }
+
+  static inline std::vector<std::string> seen_;
+  HHOOK hook_;
+};
 
 class DpiTest : public WindowTest {};
 
@@ -191,14 +250,7 @@ TEST_F(DpiTest, AChangeOfDpiRescalesAndKeepsTheBoxes) {
   // To a DPI whose window fits the 1024 x 768 screen, and back.
   for (const int dpi : {start == 96 ? 144 : 96, start}) {
     SCOPED_TRACE(dpi);
-    RECT outer;
-    GetWindowRect(Window(), &outer);
-    const SIZE size = win32::OuterSize({MulDiv(BaseClient().cx, dpi, 96), MulDiv(BaseClient().cy, dpi, 96)},
-                                       GetWindowLongW(Window(), GWL_STYLE), GetWindowLongW(Window(), GWL_EXSTYLE),
-                                       dpi);
-    RECT suggested = {outer.left, outer.top, outer.left + size.cx, outer.top + size.cy};
-    SendMessageW(Window(), win32::kDpiChangedMessage, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
-    Pump();
+    const RECT suggested = ChangeDpi(dpi);
     RECT now;
     GetWindowRect(Window(), &now);
     EXPECT_EQ(now.left, suggested.left);
@@ -213,6 +265,45 @@ TEST_F(DpiTest, AChangeOfDpiRescalesAndKeepsTheBoxes) {
     EXPECT_EQ(to, 40u);
     const LRESULT first_line = SendMessageW(Control(Unit::编辑框1), EM_GETFIRSTVISIBLELINE, 0, 0);
     EXPECT_EQ(SendMessageW(Control(Unit::编辑框1), EM_LINEINDEX, first_line, 0), first_char);
+  }
+}
+
+// A change of DPI gives the window and every control the font made for the
+// new DPI, and deletes the one made for the old only once none of them
+// shows it: from one made font to another (144 -> 192 in a prefix of 96
+// DPI), to the stock font of the system's DPI and back.
+TEST_F(DpiTest, AChangeOfDpiKeepsEveryFontLive) {
+  const int start = win32::DpiOf(Window());
+  const HGDIOBJ stock = GetStockObject(DEFAULT_GUI_FONT);
+  LOGFONTW stock_font = {};
+  GetObjectW(stock, sizeof stock_font, &stock_font);
+  const int points_x10 = MulDiv(-stock_font.lfHeight, 720, win32::SystemDpi());
+  std::vector<HWND> windows = {Window()};
+  for (const UnitDescription& control : MainWindowDescription().controls) windows.push_back(Control(control.unit));
+
+  HGDIOBJ before = FontOf(Window());
+  for (const int dpi : {144, 192, 144, start}) {
+    SCOPED_TRACE(dpi);
+    {
+      const DeletedFontWatch watch;
+      ASSERT_TRUE(watch.Installed());
+      ChangeDpi(dpi);
+      EXPECT_EQ(DeletedFontWatch::Seen(), std::vector<std::string>()) << "windows with a deleted font";
+    }
+    const HGDIOBJ now = FontOf(Window());
+    for (const HWND window : windows) {
+      SCOPED_TRACE(static_cast<int>(win32::UnitOf(window)));
+      ASSERT_EQ(FontOf(window), now) << "one font for the window and every control";
+    }
+    ASSERT_EQ(GetObjectType(now), static_cast<DWORD>(OBJ_FONT));
+    LOGFONTW font = {};
+    GetObjectW(now, sizeof font, &font);
+    EXPECT_NEAR(MulDiv(-font.lfHeight, 720, dpi), points_x10, 5) << "made for the DPI";
+    EXPECT_EQ(now == stock, dpi == win32::SystemDpi()) << "the stock font at the system's DPI only";
+    if (before != stock && before != now) {
+      EXPECT_EQ(GetObjectType(before), 0u) << "the font made for the DPI before is deleted";
+    }
+    before = now;
   }
 }
 

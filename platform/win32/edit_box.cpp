@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/win32/state.h"
+#include "platform/win32/world.h"
 
 namespace quorbel::win32 {
 namespace {
@@ -63,7 +63,7 @@ LRESULT CALLBACK EditBoxProcedure(HWND edit, UINT message, WPARAM w_param, LPARA
   if (box == nullptr) return DefWindowProcW(edit, message, w_param, l_param);
   if (message == WM_NCDESTROY) {
     const WNDPROC original = box->original_;
-    std::vector<std::unique_ptr<EditBox>>& boxes = TheState().boxes;
+    std::vector<std::unique_ptr<EditBox>>& boxes = TheWorld().boxes;
     boxes.erase(std::find_if(boxes.begin(), boxes.end(), [box](const auto& b) { return b.get() == box; }));
     return CallWindowProcW(original, edit, message, w_param, l_param);
   }
@@ -150,21 +150,21 @@ void EditBox::OnChange() {
 EditBox* AttachEditBox(HWND edit) {
   if (EditBox* box = FindEditBox(edit)) return box;
   // Found by its procedure from the first message on.
-  EditBox* box = TheState().boxes.emplace_back(std::make_unique<EditBox>(edit)).get();
+  EditBox* box = TheWorld().boxes.emplace_back(std::make_unique<EditBox>(edit)).get();
   box->Attach();
   return box;
 }
 
 EditBox* FindEditBox(HWND edit) {
   if (edit == nullptr) return nullptr;
-  for (const auto& box : TheState().boxes) {
+  for (const auto& box : TheWorld().boxes) {
     if (box->Window() == edit) return box.get();
   }
   return nullptr;
 }
 
 void FlushEditBoxes() {
-  for (const auto& box : TheState().boxes) box->Flush();
+  for (const auto& box : TheWorld().boxes) box->Flush();
 }
 
 void OnEditChange(HWND edit) {

@@ -24,7 +24,7 @@
 #include "platform/box/edit_control.h"
 #include "platform/platform.h"
 #include "platform/win32/edit_box.h"
-#include "platform/win32/state.h"
+#include "platform/win32/world.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/window.h"
 
@@ -57,17 +57,17 @@ Text ProgramFolder() {
   path.resize(length < path.size() ? length : 0);
   const std::size_t cut = path.rfind(L'\\');
   if (cut == std::wstring::npos) return Text();
-  win32::State& state = win32::TheState();
-  state.program_folder_wide = path.substr(0, cut);
-  state.program_folder = win32::FromWide(state.program_folder_wide);
-  return state.program_folder;
+  win32::World& world = win32::TheWorld();
+  world.program_folder_wide = path.substr(0, cut);
+  world.program_folder = win32::FromWide(world.program_folder_wide);
+  return world.program_folder;
 }
 
 void SetCurrentFolder(TextView folder) {
   // The folder ProgramFolder gave is set as Windows spelt it.
-  const win32::State& state = win32::TheState();
-  const bool known = folder == TextView(state.program_folder) && !state.program_folder_wide.empty();
-  SetCurrentDirectoryW(known ? state.program_folder_wide.c_str() : win32::ToWide(folder).c_str());
+  const win32::World& world = win32::TheWorld();
+  const bool known = folder == TextView(world.program_folder) && !world.program_folder_wide.empty();
+  SetCurrentDirectoryW(known ? world.program_folder_wide.c_str() : win32::ToWide(folder).c_str());
 }
 
 void ExitProcess(std::int32_t exit_code) {

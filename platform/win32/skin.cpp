@@ -12,7 +12,7 @@
 
 #include "platform/platform.h"
 #include "platform/win32/dpi.h"
-#include "platform/win32/state.h"
+#include "platform/win32/world.h"
 
 namespace quorbel {
 namespace win32 {
@@ -25,12 +25,12 @@ COLORREF Mix(COLORREF a, COLORREF b, int b_percent) {
              mix(GetBValue(a), GetBValue(b)));
 }
 
-COLORREF MainColour() { return SchemeMainColour(TheState().skin_scheme); }
+COLORREF MainColour() { return SchemeMainColour(TheWorld().skin_scheme); }
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 
 SkinnedControl* Find(HWND window) {
-  for (SkinnedControl& skinned : TheState().skinned) {
+  for (SkinnedControl& skinned : TheWorld().skinned) {
     if (skinned.window == window) return &skinned;
   }
   return nullptr;
@@ -297,7 +297,7 @@ LRESULT CALLBACK SkinWindowProcedure(HWND window, UINT message, WPARAM w_param, 
   if (found == nullptr) return DefWindowProcW(window, message, w_param, l_param);
   const SkinnedControl skinned = *found;  // the record goes when the window does
   if (message == WM_NCDESTROY) {
-    std::vector<SkinnedControl>& all = TheState().skinned;
+    std::vector<SkinnedControl>& all = TheWorld().skinned;
     all.erase(all.begin() + (found - all.data()));
     return CallWindowProcW(skinned.original, window, message, w_param, l_param);
   }
@@ -321,7 +321,7 @@ void TakeOver(HWND window) {
   if (kind == SkinnedKind::kNone || Find(window) != nullptr) return;
   const auto original = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SkinWindowProcedure)));
-  TheState().skinned.push_back({window, original, kind});
+  TheWorld().skinned.push_back({window, original, kind});
   if (kind == SkinnedKind::kEditBox) RecalculateFrame(window);
   Redraw(window);
 }
@@ -348,25 +348,25 @@ LRESULT CALLBACK CallWindowProcedureHook(int code, WPARAM w_param, LPARAM l_para
 }
 
 void SwitchOn(int scheme) {
-  State& state = TheState();
-  state.skin_scheme = scheme;
+  World& world = TheWorld();
+  world.skin_scheme = scheme;
   EnumThreadWindows(GetCurrentThreadId(), &TakeOverTopLevel, 0);
-  state.skin_hook = SetWindowsHookExW(WH_CALLWNDPROC, &CallWindowProcedureHook, nullptr,
+  world.skin_hook = SetWindowsHookExW(WH_CALLWNDPROC, &CallWindowProcedureHook, nullptr,
                                       GetCurrentThreadId());
 }
 
 bool SwitchOff() {
-  State& state = TheState();
-  const std::vector<SkinnedControl> skinned = std::move(state.skinned);
-  state.skinned.clear();
+  World& world = TheWorld();
+  const std::vector<SkinnedControl> skinned = std::move(world.skinned);
+  world.skinned.clear();
   for (const SkinnedControl& control : skinned) {
     SetWindowLongPtrW(control.window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(control.original));
     if (control.kind == SkinnedKind::kEditBox) RecalculateFrame(control.window);
     Redraw(control.window);
   }
-  if (state.skin_hook == nullptr) return false;
-  const BOOL removed = UnhookWindowsHookEx(state.skin_hook);
-  state.skin_hook = nullptr;
+  if (world.skin_hook == nullptr) return false;
+  const BOOL removed = UnhookWindowsHookEx(world.skin_hook);
+  world.skin_hook = nullptr;
   return removed != FALSE;
 }
 
@@ -410,7 +410,7 @@ bool IsSkinned(HWND window) { return Find(window) != nullptr; }
 
 WNDPROC SkinProcedure() { return &SkinWindowProcedure; }
 
-bool SkinHookInstalled() { return TheState().skin_hook != nullptr; }
+bool SkinHookInstalled() { return TheWorld().skin_hook != nullptr; }
 
 }  // namespace win32
 

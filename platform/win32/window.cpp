@@ -13,7 +13,7 @@
 #include "platform/win32/accessibility.h"
 #include "platform/win32/dpi.h"
 #include "platform/win32/edit_box.h"
-#include "platform/win32/state.h"
+#include "platform/win32/world.h"
 #include "platform/win32/wide_text.h"
 
 namespace quorbel {
@@ -74,17 +74,17 @@ LRESULT OnControlColour(UINT message, WPARAM w_param) {
 
 void OnActivate(WPARAM w_param) {
   if (LOWORD(w_param) != WA_INACTIVE) return;
-  State& state = TheState();
+  World& world = TheWorld();
   const HWND focus = GetFocus();
-  if (focus != nullptr && IsChild(state.main, focus)) state.last_focus = focus;
+  if (focus != nullptr && IsChild(world.main, focus)) world.last_focus = focus;
 }
 
 // The window itself never keeps the focus: it goes back to the control that
 // had it, or to the first member of the tab cycle.
 void OnSetFocus() {
-  const State& state = TheState();
-  HWND target = state.last_focus;
-  if (target == nullptr || !IsWindow(target) || !IsChild(state.main, target)) {
+  const World& world = TheWorld();
+  HWND target = world.last_focus;
+  if (target == nullptr || !IsWindow(target) || !IsChild(world.main, target)) {
     const std::vector<Unit> cycle = TabCycle(Description());
     target = cycle.empty() ? nullptr : ControlWindow(cycle.front());
   }
@@ -125,25 +125,25 @@ std::vector<ScrollKeeper> KeepFirstLines() {
 // and caret, which a change of font does not touch, and their first
 // visible line.
 void OnDpiChanged(int dpi, const RECT& suggested) {
-  State& state = TheState();
+  World& world = TheWorld();
   FlushEditBoxes();
   const std::vector<ScrollKeeper> boxes = KeepFirstLines();
-  MoveTo(state.main, suggested);
+  MoveTo(world.main, suggested);
   for (const UnitDescription& control : Description().controls) {
     if (const HWND window = ControlWindow(control.unit)) MoveTo(window, ControlPlace(control, dpi));
   }
-  state.font.SetOn(dpi, state.main, state.controls);
+  world.font.SetOn(dpi, world.main, world.controls);
   for (const ScrollKeeper& box : boxes) box.Restore();
-  SetIcons(state.main, dpi);
-  RedrawWindow(state.main, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+  SetIcons(world.main, dpi);
+  RedrawWindow(world.main, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 void OnNcDestroy() {
-  State& state = TheState();
-  state.main = nullptr;
-  state.controls.fill(nullptr);
-  state.last_focus = nullptr;
-  state.font.Release();  // its controls are gone already
+  World& world = TheWorld();
+  world.main = nullptr;
+  world.controls.fill(nullptr);
+  world.last_focus = nullptr;
+  world.font.Release();  // its controls are gone already
   WindowDestroyed(kMainWindowId);
 }
 
@@ -162,10 +162,10 @@ LRESULT CALLBACK MainWindowProcedure(HWND window, UINT message, WPARAM w_param, 
       OnSetFocus();
       return 0;
     case WM_SETFONT:
-      TheState().window_font = reinterpret_cast<HFONT>(w_param);
+      TheWorld().window_font = reinterpret_cast<HFONT>(w_param);
       return 0;
     case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(TheState().window_font);
+      return reinterpret_cast<LRESULT>(TheWorld().window_font);
     case kDpiChangedMessage:
       OnDpiChanged(HIWORD(w_param), *reinterpret_cast<const RECT*>(l_param));
       return 0;
@@ -180,13 +180,13 @@ LRESULT CALLBACK MainWindowProcedure(HWND window, UINT message, WPARAM w_param, 
 // one handler colours every control, and their changes to the boxes.
 LRESULT CALLBACK FrameProcedure(HWND frame, UINT message, WPARAM w_param, LPARAM l_param) {
   if (message == WM_CTLCOLOREDIT || message == WM_CTLCOLORSTATIC) {
-    if (const HWND main = TheState().main) return SendMessageW(main, message, w_param, l_param);
+    if (const HWND main = TheWorld().main) return SendMessageW(main, message, w_param, l_param);
   }
   if (message == WM_COMMAND && HIWORD(w_param) == EN_CHANGE) {
     OnEditChange(reinterpret_cast<HWND>(l_param));
     return 0;
   }
-  return CallWindowProcW(TheState().frame_procedure, frame, message, w_param, l_param);
+  return CallWindowProcW(TheWorld().frame_procedure, frame, message, w_param, l_param);
 }
 
 bool RegisterWindowClass() {
@@ -219,17 +219,17 @@ bool IsDown(int virtual_key) { return GetKeyState(virtual_key) < 0; }
 
 }  // namespace
 
-HWND MainWindow() { return TheState().main; }
+HWND MainWindow() { return TheWorld().main; }
 
 HWND ControlWindow(Unit unit) {
-  const auto& controls = TheState().controls;
+  const auto& controls = TheWorld().controls;
   const auto index = static_cast<std::size_t>(unit);
   return index < controls.size() ? controls[index] : nullptr;
 }
 
 Unit UnitOf(HWND window) {
   if (window == nullptr) return Unit::window;
-  const auto& controls = TheState().controls;
+  const auto& controls = TheWorld().controls;
   for (std::size_t i = 1; i < controls.size(); ++i) {
     if (controls[i] == window) return static_cast<Unit>(i);
   }
@@ -237,7 +237,7 @@ Unit UnitOf(HWND window) {
 }
 
 HICON WindowIcon(int dpi) {
-  std::vector<std::pair<int, HICON>>& icons = TheState().icons;
+  std::vector<std::pair<int, HICON>>& icons = TheWorld().icons;
   const int size = SystemMetric(SM_CXSMICON, dpi);
   for (const auto& [known, icon] : icons) {
     if (known == size) return icon;
@@ -250,7 +250,7 @@ HICON WindowIcon(int dpi) {
 
 bool PreTranslateMessage(const MSG& message) {
   if (message.message != WM_KEYDOWN && message.message != WM_SYSKEYDOWN) return false;
-  const HWND main = TheState().main;
+  const HWND main = TheWorld().main;
   if (main == nullptr || (message.hwnd != main && !IsChild(main, message.hwnd))) {
     return false;
   }
@@ -269,7 +269,7 @@ void HandleMessage(const MSG& message) {
 
 namespace platform {
 
-using win32::TheState;
+using win32::TheWorld;
 
 // The screen in 96-DPI units, the units of the window description, so that
 // the shell centres the window as it is described.
@@ -288,7 +288,7 @@ bool CreateMainWindow(const UnitDescription& window, Point place) {
   const RECT outer = win32::WindowPlace(window, place, win32::SystemDpi());
   const int width = outer.right - outer.left;
   const int height = outer.bottom - outer.top;
-  const HWND main = TheState().main =
+  const HWND main = TheWorld().main =
       CreateWindowExW(window.ex_style, win32::kWindowClass, win32::ToWide(window.caption).c_str(),
                       window.style & ~style::kVisible, outer.left, outer.top, width, height, nullptr, nullptr,
                       win32::Instance(), nullptr);
@@ -301,13 +301,13 @@ bool CreateMainWindow(const UnitDescription& window, Point place) {
   const int dpi = win32::DpiOf(main);
   win32::SetIcons(main, dpi);
   // The controls, made next, take the window's font.
-  TheState().font.SetOn(dpi, main, {});
+  TheWorld().font.SetOn(dpi, main, {});
   return true;
 }
 
 bool CreateControl(const UnitDescription& control) {
-  win32::State& state = TheState();
-  if (state.main == nullptr) return false;
+  win32::World& world = TheWorld();
+  if (world.main == nullptr) return false;
   DWORD window_style = (control.style | WS_CHILD) & ~WS_VISIBLE;
   if (!control.enabled) window_style |= WS_DISABLED;
   window_style = control.tab_stop ? window_style | WS_TABSTOP : window_style & ~WS_TABSTOP;
@@ -315,14 +315,14 @@ bool CreateControl(const UnitDescription& control) {
   const std::wstring caption =
       control.kind == Kind::EditBox ? std::wstring() : win32::ToWide(control.caption);
   const int id = win32::kControlIdBase + static_cast<int>(control.unit);
-  const RECT place = win32::ControlPlace(control, win32::DpiOf(state.main));
+  const RECT place = win32::ControlPlace(control, win32::DpiOf(world.main));
   const HWND hwnd = CreateWindowExW(
       control.ex_style, win32::ClassOf(control.kind), caption.c_str(), window_style, place.left, place.top,
-      place.right - place.left, place.bottom - place.top, state.main,
+      place.right - place.left, place.bottom - place.top, world.main,
       reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), win32::Instance(), nullptr);
   if (hwnd == nullptr) return false;
-  state.controls[static_cast<std::size_t>(control.unit)] = hwnd;
-  SendMessageW(hwnd, WM_SETFONT, SendMessageW(state.main, WM_GETFONT, 0, 0), FALSE);
+  world.controls[static_cast<std::size_t>(control.unit)] = hwnd;
+  SendMessageW(hwnd, WM_SETFONT, SendMessageW(world.main, WM_GETFONT, 0, 0), FALSE);
   switch (control.kind) {
     case Kind::EditBox: {
       // No limit of our own: the largest text the control allows.
@@ -334,7 +334,7 @@ bool CreateControl(const UnitDescription& control) {
       break;
     }
     case Kind::GroupBox:
-      state.frame_procedure = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+      world.frame_procedure = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
           hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&win32::FrameProcedure)));
       break;
     default:

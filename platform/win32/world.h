@@ -1,6 +1,6 @@
 // Everything the Windows layer keeps from one call to the next, in one
 // struct: the main window and its controls, the edit boxes, the skin and the
-// program's folder.  Each file of the layer reaches it through TheState(),
+// program's folder.  Each file of the layer reaches it through TheWorld(),
 // and only for its own part; the rest of the program and the tests ask the
 // functions of window.h, edit_box.h and skin.h.
 //
@@ -34,7 +34,7 @@ struct SkinnedControl {
   SkinnedKind kind;
 };
 
-struct State {
+struct World {
   // The main window and its controls (window.cpp).  Null before the window
   // is created and after it is destroyed.
   HWND main = nullptr;
@@ -68,10 +68,10 @@ struct State {
   std::wstring program_folder_wide;
 };
 
-// The layer's one State, made on first use.
-inline State& TheState() {
-  static State state;
-  return state;
+// The layer's one World, made on first use.
+inline World& TheWorld() {
+  static World world;
+  return world;
 }
 
 }  // namespace quorbel::win32

@@ -6,6 +6,7 @@
 #include <QTextDocument>
 #include <algorithm>
 
+#include "platform/box/caret_rules.h"
 #include "platform/qt/box_view.h"
 #include "platform/qt/document_cursor.h"
 
@@ -83,6 +84,21 @@ class BoxAccessible : public QAccessibleWidget,
     if (!View()->viewport()->rect().contains(local)) return -1;
     return View()->PositionAt(local);
   }
+  // A line is a line of the view, as the view breaks it: a screen reader
+  // reads a long paragraph a screenful at a time, never the whole of it.
+  // Other boundaries are Qt's, over the text.
+  QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override {
+    if (type != QAccessible::LineBoundary) return QAccessibleTextInterface::textBeforeOffset(offset, type, start, end);
+    return LineText(offset, box::LineSide::kBefore, start, end);
+  }
+  QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override {
+    if (type != QAccessible::LineBoundary) return QAccessibleTextInterface::textAtOffset(offset, type, start, end);
+    return LineText(offset, box::LineSide::kAt, start, end);
+  }
+  QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override {
+    if (type != QAccessible::LineBoundary) return QAccessibleTextInterface::textAfterOffset(offset, type, start, end);
+    return LineText(offset, box::LineSide::kAfter, start, end);
+  }
   void scrollToSubstring(int start, int) override { View()->ShowPosition(Clamp(start)); }
   QString attributes(int offset, int* start, int* end) const override {
     // Plain text: one run without attributes.
@@ -110,6 +126,24 @@ class BoxAccessible : public QAccessibleWidget,
  private:
   BoxView* View() const { return static_cast<BoxView*>(widget()); }
   int Clamp(int offset) const { return std::clamp(offset, 0, characterCount()); }
+
+  // The view's line at, before or after `offset` (-2: the caret), with the
+  // line break that ends its paragraph.
+  QString LineText(int offset, box::LineSide side, int* start, int* end) const {
+    if (offset == -2) offset = cursorPosition();
+    QTextDocument* document = View()->document();
+    const int length = characterCount();
+    const box::LineOfPosition line_of = [&](int position) {
+      const BoxLines::Line line = View()->Lines().LineAt(position);
+      const QTextBlock block = document->findBlock(line.start);
+      const bool ends_paragraph = line.end >= block.position() + block.length() - 1;
+      return box::TextSpan{line.start, ends_paragraph && line.end < length ? line.end + 1 : line.end};
+    };
+    const box::TextSpan line = box::LineNear(offset, side, length, line_of);
+    *start = line.start;
+    *end = line.end;
+    return BoxText(document, line.start, line.end);
+  }
 };
 
 }  // namespace

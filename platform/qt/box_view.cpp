@@ -92,6 +92,7 @@ void BoxView::setTextCursor(const QTextCursor& cursor) {
   if (cursor.document() != document_) return;
   cursor_ = cursor;
   wanted_x_ = -1;
+  line_end_caret_ = -1;
   CaretMoved();
   ensureCursorVisible();
 }
@@ -121,6 +122,7 @@ void BoxView::scrollContentsBy(int, int) {
 
 void BoxView::OnContentsChange(int position, int removed, int added) {
   ++changes_;
+  line_end_caret_ = -1;
   told_ = {position, removed, added};
   lines_.OnContentsChange(position, removed, added);
   if (QAccessible::isActive()) {
@@ -153,10 +155,11 @@ void BoxView::OnLayoutChange(int position, int removed, int added) {
   SetTop(std::min(top_, document_->characterCount() - 1));
 }
 
-void BoxView::ensureCursorVisible() { ShowPosition(cursor_.position()); }
+void BoxView::ensureCursorVisible() { ShowLine(CaretLine()); }
 
-void BoxView::ShowPosition(int position) {
-  const BoxLines::Line caret_line = lines_.LineAt(position);
+void BoxView::ShowPosition(int position) { ShowLine(lines_.LineAt(position)); }
+
+void BoxView::ShowLine(const BoxLines::Line& caret_line) {
   const int visible = VisibleLines();
   if (caret_line.start <= TopLine().start) {
     SetTop(caret_line.start);
@@ -173,19 +176,31 @@ void BoxView::ShowPosition(int position) {
   SetTop(line.start);
 }
 
-void BoxView::MoveCaret(int position, bool keep_anchor) {
+void BoxView::MoveCaret(int position, bool keep_anchor, bool at_line_end) {
   position = std::clamp(position, 0, document_->characterCount() - 1);
   {
     const WithoutLayout quiet(cursor_);
     cursor_.setPosition(position, keep_anchor ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
   }
+  line_end_caret_ = at_line_end ? position : -1;
   // The user placed the caret, even where it stood: from now on the view's
   // caret is the one.
   CaretMoved(/*told=*/true);
   ensureCursorVisible();
 }
 
+BoxLines::Line BoxView::CaretLine() {
+  const int position = cursor_.position();
+  if (position == line_end_caret_ && position > 0) {
+    // Only while the line still ends there: a new width breaks it anew.
+    const BoxLines::Line line = lines_.LineAt(position - 1);
+    if (line.end == position) return line;
+  }
+  return lines_.LineAt(position);
+}
+
 void BoxView::CaretMoved(bool told) {
+  if (cursor_.position() != line_end_caret_) line_end_caret_ = -1;
   ResetBlink();
   viewport()->update();
   if (told || cursor_.position() != last_position_ || cursor_.anchor() != last_anchor_) {

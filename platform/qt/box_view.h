@@ -122,8 +122,16 @@ class BoxView : public QAbstractScrollArea {
   BoxLines::Line TopLine();
   void SetTop(int position);
 
-  // Moves the caret to `position`, the anchor with it unless `keep_anchor`.
-  void MoveCaret(int position, bool keep_anchor);
+  // Moves the caret to `position`, the anchor with it unless `keep_anchor`;
+  // `at_line_end`: shown at the end of the line that ends there (End on a
+  // line the view cut), not at the start of the next.
+  void MoveCaret(int position, bool keep_anchor, bool at_line_end = false);
+  // The line the caret is shown on.
+  BoxLines::Line CaretLine();
+  // The rectangle of `position` on `line`, in the viewport.
+  QRect PlaceRect(int position, const BoxLines::Line& line);
+  // Scrolls the least that shows `line`.
+  void ShowLine(const BoxLines::Line& line);
   // After the caret or the text changed: signals, blinking, the view.
   // cursorPositionChanged tells of a change, or of any caret key or click
   // when `told`.
@@ -151,6 +159,9 @@ class BoxView : public QAbstractScrollArea {
   QTextCursor cursor_;
   int last_position_ = 0;
   int last_anchor_ = 0;
+  // The caret's position while End has put it at the end of a line the view
+  // cut there, which is also the next line's start; -1 otherwise.
+  int line_end_caret_ = -1;
   int top_ = 0;  // the first position shown; a line start once made whole
   qreal wanted_x_ = -1;  // the x that up and down keep; negative: the caret's
   bool read_only_ = false;

@@ -8,20 +8,26 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextBlock>
-#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/box/caret_rules.h"
 #include "platform/qt/document_cursor.h"
 
 namespace quorbel::qt {
 namespace {
 
-// A word for Ctrl+arrows and double clicks is looked for this far at most,
-// so that a run of megabytes without a space costs no more than a page.
-constexpr int kWordReach = 4096;
+bool IsWordUnit(char16_t unit) { return QChar(unit).isLetterOrNumber() || unit == u'_'; }
 
-bool IsWordCharacter(QChar ch) { return ch.isLetterOrNumber() || ch == u'_'; }
+// The document's text for the word rules, a bounded piece at a time: a word
+// of megabytes is walked, never copied whole.  `piece` holds the last one.
+box::TextUnits UnitsOf(QTextDocument* document, QString* piece) {
+  return [document, piece](int from, int to) {
+    *piece = DocumentText(document, from, to);
+    return std::u16string_view(reinterpret_cast<const char16_t*>(piece->utf16()),
+                               static_cast<std::size_t>(piece->size()));
+  };
+}
 
 }  // namespace
 
@@ -60,21 +66,17 @@ int BoxView::PreviousCharacter(int position) const {
 }
 
 int BoxView::NextWord(int position) const {
-  const int end = std::min(document_->characterCount() - 1, position + kWordReach);
-  while (position < end && IsWordCharacter(document_->characterAt(position))) ++position;
-  while (position < end && !IsWordCharacter(document_->characterAt(position))) ++position;
-  return position;
+  QString piece;
+  return box::WordForward(position, document_->characterCount() - 1, UnitsOf(document_, &piece), IsWordUnit);
 }
 
 int BoxView::PreviousWord(int position) const {
-  const int start = std::max(0, position - kWordReach);
-  while (position > start && !IsWordCharacter(document_->characterAt(position - 1))) --position;
-  while (position > start && IsWordCharacter(document_->characterAt(position - 1))) --position;
-  return position;
+  QString piece;
+  return box::WordBackward(position, document_->characterCount() - 1, UnitsOf(document_, &piece), IsWordUnit);
 }
 
 int BoxView::VerticalMove(int position, int lines) {
-  BoxLines::Line line = lines_.LineAt(position);
+  BoxLines::Line line = position == cursor_.position() ? CaretLine() : lines_.LineAt(position);
   if (wanted_x_ < 0) wanted_x_ = lines_.XOf(lines_.TextOf(line), static_cast<std::size_t>(position - line.start));
   bool moved = false;
   for (int i = 0; i < std::abs(lines); ++i) {
@@ -99,8 +101,7 @@ bool BoxView::HandleMove(QKeyEvent* event) {
     return true;
   };
   if (event == QKeySequence::SelectAll) {
-    selectAll();
-    ensureCursorVisible();
+    selectAll();  // the view stays where it is
     return true;
   }
   if (event == QKeySequence::MoveToNextChar || event == QKeySequence::SelectNextChar) {
@@ -128,16 +129,21 @@ bool BoxView::HandleMove(QKeyEvent* event) {
     return move(to, true);
   }
   if (event == QKeySequence::MoveToStartOfLine || event == QKeySequence::SelectStartOfLine) {
-    return move(lines_.LineAt(position).start);
+    return move(CaretLine().start);
   }
   if (event == QKeySequence::MoveToEndOfLine || event == QKeySequence::SelectEndOfLine) {
-    const BoxLines::Line line = lines_.LineAt(position);
+    const BoxLines::Line line = CaretLine();
     const QTextBlock block = document_->findBlock(line.start);
-    int to = line.end;
-    // A line the view broke ends before its last character, which is the
-    // next line's start.
-    if (line.end < block.position() + block.length() - 1 && line.end > line.start) to = line.end - 1;
-    return move(to);
+    box::LineEnd how = box::LineEnd::kCut;
+    if (line.end >= block.position() + block.length() - 1) {
+      how = box::LineEnd::kParagraph;
+    } else if (const QChar last = document_->characterAt(line.end - 1); last == u' ' || last == u'\t') {
+      how = box::LineEnd::kSpace;
+    }
+    const box::CaretPlace place = box::EndOfLine(line.start, line.end, how);
+    wanted_x_ = -1;
+    MoveCaret(place.position, keep, place.at_line_end);
+    return true;
   }
   if (event == QKeySequence::MoveToStartOfBlock || event == QKeySequence::SelectStartOfBlock) {
     return move(document_->findBlock(position).position());
@@ -234,13 +240,10 @@ void BoxView::keyPressEvent(QKeyEvent* event) {
 }
 
 void BoxView::SelectWordAt(int position) {
-  int start = position;
-  int end = position;
-  const int limit = document_->characterCount() - 1;
-  while (start > 0 && position - start < kWordReach && IsWordCharacter(document_->characterAt(start - 1))) --start;
-  while (end < limit && end - position < kWordReach && IsWordCharacter(document_->characterAt(end))) ++end;
-  if (start == end) end = NextCharacter(end);
-  PlaceCursor(&cursor_, start, end);
+  QString piece;
+  const box::TextSpan word =
+      box::WordAt(position, document_->characterCount() - 1, UnitsOf(document_, &piece), IsWordUnit);
+  PlaceCursor(&cursor_, word.start, word.end);
   CaretMoved();
 }
 

@@ -31,9 +31,10 @@ void BoxView::Relayout() {
   viewport()->update();
 }
 
-QRect BoxView::CharacterRect(int position) {
+QRect BoxView::CharacterRect(int position) { return PlaceRect(position, lines_.LineAt(position)); }
+
+QRect BoxView::PlaceRect(int position, const BoxLines::Line& caret_line) {
   const qreal height = LineHeight();
-  const BoxLines::Line caret_line = lines_.LineAt(position);
   BoxLines::Line line = TopLine();
   int row = 0;
   const int rows = VisibleLines() + 1;
@@ -57,7 +58,7 @@ QRect BoxView::CharacterRect(int position) {
 
 QRect BoxView::cursorRect() const {
   auto* self = const_cast<BoxView*>(this);
-  QRect rect = self->CharacterRect(cursor_.position());
+  QRect rect = self->PlaceRect(cursor_.position(), self->CaretLine());
   rect.setWidth(1);
   return rect;
 }
@@ -91,6 +92,7 @@ void BoxView::paintEvent(QPaintEvent*) {
   const int caret = cursor_.position();
   const bool show_caret = hasFocus() && caret_shown_ && !read_only_ && preedit_.isEmpty();
 
+  const BoxLines::Line caret_line = CaretLine();
   BoxLines::Line line = TopLine();
   for (qreal y = margin; y < viewport()->height(); y += height) {
     const QString text = QString(reinterpret_cast<const QChar*>(lines_.TextOf(line).data()),
@@ -123,7 +125,7 @@ void BoxView::paintEvent(QPaintEvent*) {
       draw_runs();
       painter.restore();
     }
-    const bool caret_here = caret >= line.start && (caret < line.end || lines_.LineAt(caret) == line);
+    const bool caret_here = line == caret_line;
     if (caret_here && !preedit_.isEmpty()) {
       // The input method's text being composed, over the text at the caret.
       const qreal x = x_of(caret);

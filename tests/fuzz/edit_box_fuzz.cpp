@@ -14,7 +14,10 @@
 //   user Backspace      the bytes of the removed characters gone, the rest kept
 //   user Undo           only that the view and the bytes agree
 //   user moves the      the bytes kept; the caret, read in bytes, at the
-//     caret by a key    start of a character of the view
+//     caret by a key    start of a character of the view; after End, at
+//                       the end of a line of the view: its paragraph's end,
+//                       a cut after its last character, or before the
+//                       space it was broken after
 //   user copies a       the bytes kept; the clipboard holds the view's
 //     selection         characters of the selection, never a view break
 //   the box's width     the bytes kept
@@ -138,6 +141,18 @@ std::size_t ByteOffset(const QString& view, int pos) {
   return BytesOf(QStringView(view).first(pos)).size();
 }
 
+// Whether End may leave the caret at `position` of a current view: at a
+// paragraph's end, at a cut the view made after a character that is not
+// white space, or before the white space a line was broken after.
+bool EndsALine(const QString& view, int position) {
+  const auto space = [&](int at) { return view[at] == u' ' || view[at] == u'\t'; };
+  if (position == view.size() || view[position] == u'\n') return true;
+  quorbel::qt::BoxLines& lines = g_box->Lines();
+  if (position > 0 && lines.LineAt(position - 1).end == position && !space(position - 1)) return true;
+  return space(position) && position + 1 < view.size() && view[position + 1] != u'\n' &&
+         lines.LineAt(position).end == position + 1;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -245,6 +260,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           Fail("the caret stands at a character's start, read in bytes",
                "  position " + std::to_string(position) + " of " + std::to_string(view.size()) + ", caret byte " +
                    std::to_string(g_box->Model().Selection().caret) + "\n  bytes: " + HexDump(bytes) + "\n  input: " + HexDump(input));
+        }
+        if (key == Qt::Key_End && !modifiers.testFlag(Qt::ControlModifier) && !EndsALine(view, position)) {
+          Fail("End puts the caret at the end of a line of the view",
+               "  position " + std::to_string(position) + "\n  bytes: " + HexDump(bytes) + "\n  input: " + HexDump(input));
         }
         CheckBox("a caret move", bytes, true, input);
         break;

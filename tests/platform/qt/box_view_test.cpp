@@ -160,7 +160,7 @@ TEST_F(BoxViewTest, TheCaretCrossesABreakOnTheRightByte) {
   QTest::keyClick(&box_, Qt::Key_Home);
   EXPECT_EQ(box_.Model().Selection().caret, byte(second.start));
   QTest::keyClick(&box_, Qt::Key_End);
-  EXPECT_EQ(box_.Model().Selection().caret, byte(second.end - 1)) << "End stays on the line, before the next one's start";
+  EXPECT_EQ(box_.Model().Selection().caret, byte(second.end)) << "End goes after the line's last character";
   QTest::keyClick(&box_, Qt::Key_Up);
   EXPECT_LT(box_.textCursor().position(), first.end);
 

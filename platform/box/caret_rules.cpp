@@ -1,0 +1,117 @@
+#include "platform/box/caret_rules.h"
+
+#include <algorithm>
+
+namespace quorbel::box {
+namespace {
+
+// Walks the text one unit at a time, forward or back, fetching a bounded
+// piece whenever the last one is used up.
+class Walker {
+ public:
+  Walker(int position, int length, const TextUnits& units) : position_(position), length_(length), units_(units) {}
+
+  int position() const { return position_; }
+
+  // The unit after the walker, or none at the text's end.
+  bool Next(char16_t* unit) {
+    if (position_ >= length_) return false;
+    if (position_ < from_ || position_ >= from_ + static_cast<int>(piece_.size())) {
+      from_ = position_;
+      piece_ = units_(from_, std::min(length_, from_ + kWordChunkUnits));
+    }
+    *unit = piece_[static_cast<std::size_t>(position_ - from_)];
+    return true;
+  }
+  // The unit before the walker, or none at the text's start.
+  bool Previous(char16_t* unit) {
+    if (position_ <= 0) return false;
+    if (position_ - 1 < from_ || position_ - 1 >= from_ + static_cast<int>(piece_.size())) {
+      from_ = std::max(0, position_ - kWordChunkUnits);
+      piece_ = units_(from_, position_);
+    }
+    *unit = piece_[static_cast<std::size_t>(position_ - 1 - from_)];
+    return true;
+  }
+  void Forward() { ++position_; }
+  void Back() { --position_; }
+
+  // Moves forward while the units are (`word`) or are not word units.
+  void SkipForward(const IsWordUnit& is_word, bool word) {
+    char16_t unit = 0;
+    while (Next(&unit) && is_word(unit) == word) Forward();
+  }
+  void SkipBack(const IsWordUnit& is_word, bool word) {
+    char16_t unit = 0;
+    while (Previous(&unit) && is_word(unit) == word) Back();
+  }
+
+ private:
+  int position_;
+  int length_;
+  const TextUnits& units_;
+  std::u16string_view piece_;
+  int from_ = 0;
+};
+
+bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit < 0xDC00; }
+bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit < 0xE000; }
+
+}  // namespace
+
+CaretPlace EndOfLine(int start, int end, LineEnd how) {
+  if (end <= start) return {start, false};
+  switch (how) {
+    case LineEnd::kParagraph:
+      return {end, false};
+    case LineEnd::kSpace:
+      return {end - 1, false};
+    case LineEnd::kCut:
+      return {end, true};
+  }
+  return {end, false};
+}
+
+TextSpan LineNear(int offset, LineSide side, int length, const LineOfPosition& line_of) {
+  const TextSpan at = line_of(std::clamp(offset, 0, length));
+  switch (side) {
+    case LineSide::kAt:
+      return at;
+    case LineSide::kBefore:
+      return at.start <= 0 ? TextSpan{0, 0} : line_of(at.start - 1);
+    case LineSide::kAfter:
+      return at.end >= length ? TextSpan{length, length} : line_of(at.end);
+  }
+  return at;
+}
+
+int WordForward(int position, int length, const TextUnits& units, const IsWordUnit& is_word) {
+  Walker walker(std::clamp(position, 0, length), length, units);
+  walker.SkipForward(is_word, /*word=*/true);
+  walker.SkipForward(is_word, /*word=*/false);
+  return walker.position();
+}
+
+int WordBackward(int position, int length, const TextUnits& units, const IsWordUnit& is_word) {
+  Walker walker(std::clamp(position, 0, length), length, units);
+  walker.SkipBack(is_word, /*word=*/false);
+  walker.SkipBack(is_word, /*word=*/true);
+  return walker.position();
+}
+
+TextSpan WordAt(int position, int length, const TextUnits& units, const IsWordUnit& is_word) {
+  position = std::clamp(position, 0, length);
+  Walker back(position, length, units);
+  back.SkipBack(is_word, /*word=*/true);
+  Walker forward(position, length, units);
+  forward.SkipForward(is_word, /*word=*/true);
+  if (back.position() < forward.position()) return {back.position(), forward.position()};
+  char16_t unit = 0;
+  if (!forward.Next(&unit)) return {position, position};
+  forward.Forward();
+  char16_t second = 0;
+  if (IsHighSurrogate(unit) && forward.Next(&second) && IsLowSurrogate(second)) forward.Forward();
+  return {position, forward.position()};
+}
+
+}  // namespace quorbel::box

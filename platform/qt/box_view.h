@@ -142,6 +142,11 @@ class BoxView : public QAbstractScrollArea {
   // Undo (`back`) or redo one step of the user's edits.
   void StepHistory(bool back);
   void SelectWordAt(int position);
+  // The paragraph at `position` with its line end, as a triple click takes.
+  void SelectParagraphAt(int position);
+  // While the button is held outside the viewport: scrolls and extends the
+  // selection a step.
+  void AutoScrollStep();
   void CopyToSelectionClipboard();
   QMenu* CreateContextMenu();
   void ResetBlink();
@@ -163,6 +168,12 @@ class BoxView : public QAbstractScrollArea {
   bool drag_pending_ = false;
   QPoint press_point_;
   int drop_position_ = -1;
+  // A drag that selects, held above or below the viewport, scrolls on a
+  // timer; a press soon after a double click near it is a triple click.
+  QBasicTimer auto_scroll_;
+  QPoint auto_scroll_point_;
+  QBasicTimer triple_click_;
+  QPoint triple_click_point_;
   // The document's changes so far, and where the last typing ended then.
   std::uint64_t changes_ = 0;
   std::uint64_t typed_changes_ = ~std::uint64_t{0};

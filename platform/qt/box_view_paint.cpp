@@ -177,6 +177,14 @@ void BoxView::ResetBlink() {
 }
 
 void BoxView::timerEvent(QTimerEvent* event) {
+  if (event->timerId() == auto_scroll_.timerId()) {
+    AutoScrollStep();
+    return;
+  }
+  if (event->timerId() == triple_click_.timerId()) {
+    triple_click_.stop();
+    return;
+  }
   if (event->timerId() != blink_.timerId()) {
     QAbstractScrollArea::timerEvent(event);
     return;

@@ -8,6 +8,8 @@
 #include <QContextMenuEvent>
 #include <QDrag>
 #include <QDropEvent>
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -29,6 +31,13 @@ constexpr int kAutoScrollPixelsPerLine = 20;
 }  // namespace
 
 void BoxView::mousePressEvent(QMouseEvent* event) {
+  if (!preedit_.isEmpty()) {
+    // A click ends the composition: the input method commits it, and what
+    // it leaves is shown no more, as in Qt's own editors.
+    QGuiApplication::inputMethod()->commit();
+    preedit_.clear();
+    viewport()->update();
+  }
   if (event->button() == Qt::MiddleButton) {
     const QClipboard* clipboard = QApplication::clipboard();
     if (!read_only_ && clipboard->supportsSelection()) {

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QTest>
 #include <QTextCharFormat>
 #include <algorithm>
 #include <functional>
@@ -159,6 +160,10 @@ TEST_F(BoxViewInputMethodTest, TheComposedTextIsUnderlinedAsTheInputMethodAsks) 
     EXPECT_GT(lowest, after.top() + after.height() / 2) << "under the text";
     EXPECT_LE(lowest, after.bottom());
   }
+  // A click ends the composition: the text after the caret is back.
+  QTest::mouseClick(box_.viewport(), Qt::LeftButton, {}, box_.CharacterRect(1).center());
+  EXPECT_EQ(box_.CharacterRect(3).left(), caret_x);
+  EXPECT_EQ(Bytes(), "abcdefghij");
 }
 
 TEST_F(BoxViewInputMethodTest, TheCandidateWindowFollowsTheCompositionsCursor) {

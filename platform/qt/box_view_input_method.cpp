@@ -1,6 +1,6 @@
-// The box view's input methods: the text being composed, what is committed
-// in its place, and what the input method may ask of the text around the
-// caret.
+// The box view's input methods: the text being composed, laid out inline
+// at the caret (Compose) and drawn with the lines, what is committed in its
+// place, and what the input method may ask of the text around the caret.
 #include "platform/qt/box_view.h"
 
 #include <QInputMethodEvent>

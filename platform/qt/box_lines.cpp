@@ -158,6 +158,42 @@ int BoxLines::NextBreak(const QTextBlock& block, int start) {
   return length;
 }
 
+int BoxLines::NextBreakIn(std::u16string_view text, int start) {
+  // NextBreak's rule, on a string at hand.
+  const int length = static_cast<int>(text.size());
+  qreal x = 0;
+  int last_break = -1;
+  for (int i = start; i < length;) {
+    const char16_t unit = text[static_cast<std::size_t>(i)];
+    if (unit == u' ' || unit == u'\t') {
+      x = unit == u'\t' ? (std::floor(x / tab_) + 1) * tab_ : x + Advance(unit);
+      last_break = ++i;
+      continue;
+    }
+    const qreal advance = Advance(unit);
+    if (x + advance > width_ && i > start && !QChar::isLowSurrogate(unit)) {
+      return last_break > start ? last_break : i;
+    }
+    const bool cjk = IsCjk(unit);
+    if (cjk && i > start) last_break = i;
+    x += advance;
+    ++i;
+    if (cjk) last_break = i;
+  }
+  return length;
+}
+
+std::vector<int> BoxLines::BreakText(std::u16string_view text, std::size_t max_lines) {
+  std::vector<int> starts{0};
+  const int length = static_cast<int>(text.size());
+  while (starts.size() < max_lines) {
+    const int next = NextBreakIn(text, starts.back());
+    if (next >= length) break;
+    starts.push_back(next);
+  }
+  return starts;
+}
+
 void BoxLines::MeasureTo(const QTextBlock& block, Lines* lines, int offset) {
   std::vector<int>& starts = lines->starts;
   const int length = block.length() - 1;

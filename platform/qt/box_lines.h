@@ -67,6 +67,14 @@ class BoxLines {
   // The index whose caret place is nearest `x`.
   std::size_t IndexAtX(std::u16string_view text, qreal x);
 
+  // Where `text`, the text of a paragraph from a line's start on (not in the
+  // document: the caret's paragraph with the input method's composition in
+  // it, say), breaks into lines at the width, by the same rule as the
+  // paragraphs: the lines' starts, ascending, the first 0, at most
+  // `max_lines` of them.  An empty text is one line.  Example: "ab cd" in a
+  // width of four characters gives {0, 3}.
+  std::vector<int> BreakText(std::u16string_view text, std::size_t max_lines);
+
   // The document changed as contentsChange tells: keeps what still holds.
   void OnContentsChange(int position, int removed, int added);
   // Measures the paragraphs that hold document positions [from, to) anew.
@@ -83,6 +91,8 @@ class BoxLines {
   void MeasureTo(const QTextBlock& block, Lines* lines, int offset);
   // The start of the line after the one that begins at relative `start`.
   int NextBreak(const QTextBlock& block, int start);
+  // The same in `text`, where its end counts as the paragraph's.
+  int NextBreakIn(std::u16string_view text, int start);
   // The block's units from `from` on: at least `count` of them, or all up
   // to its end; valid until the next call.
   std::u16string_view Units(const QTextBlock& block, int from, int count);

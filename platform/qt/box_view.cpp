@@ -155,7 +155,19 @@ void BoxView::OnLayoutChange(int position, int removed, int added) {
   SetTop(std::min(top_, document_->characterCount() - 1));
 }
 
-void BoxView::ensureCursorVisible() { ShowLine(CaretLine()); }
+void BoxView::ensureCursorVisible() {
+  ShowLine(CaretLine());
+  if (preedit_.isEmpty()) return;
+  // The composition's cursor may be rows below the caret's line: they show
+  // too, as far as the caret's line stays in view.
+  const Composition composition = Compose();
+  const int below = ComposedCursorRow(composition);
+  BoxLines::Line line = TopLine();
+  int row = 0;
+  while (line.start < composition.from && lines_.NextLine(&line)) ++row;
+  const int over = row + below - (VisibleLines() - 1);
+  if (over > 0) ScrollLines(std::min(over, row));
+}
 
 void BoxView::ShowPosition(int position) { ShowLine(lines_.LineAt(position)); }
 

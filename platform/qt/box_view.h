@@ -24,10 +24,13 @@
 #include <QBasicTimer>
 #include <QPoint>
 #include <QString>
+#include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "platform/qt/box_lines.h"
 
@@ -150,9 +153,58 @@ class BoxView : public QAbstractScrollArea {
   // Undo (`back`) or redo one step of the user's edits.
   void StepHistory(bool back);
   void SelectWordAt(int position);
+  // The paragraph at `position` with its line end, as a triple click takes.
+  void SelectParagraphAt(int position);
+  // While the button is held outside the viewport: scrolls and extends the
+  // selection a step.
+  void AutoScrollStep();
   void CopyToSelectionClipboard();
   QMenu* CreateContextMenu();
   void ResetBlink();
+
+  // While the input method composes, its text is shown inline at the caret
+  // (never in the document): the caret's line and the ones after it are
+  // broken anew with it, as far as the view needs or until they meet the
+  // document's lines again.
+  struct Composition {
+    int from = 0;    // the caret's line's start: the document position of text[0]
+    int caret = 0;   // where the composed text begins in `text`
+    int length = 0;  // its length
+    QString text;    // the document from `from` on, the composed text in it
+    std::vector<int> starts;  // the rows' starts in `text`
+    int end = 0;     // where the last row ends in `text`
+    // The document position at which the lines after the rows go on, or -1:
+    // none shown; `resume_after` says it is the paragraph's end, so that
+    // the next paragraph follows.
+    int resume = -1;
+    bool resume_after = false;
+
+    int Rows() const { return static_cast<int>(starts.size()); }
+    int RowEnd(int row) const { return row + 1 < Rows() ? starts[row + 1] : end; }
+    // The index in `text` of the document's `position`: the character at
+    // the caret is after the composed text.
+    int IndexOf(int position) const {
+      return position - from < caret ? position - from : position - from + length;
+    }
+    int PositionOf(int index) const {
+      return from + (index <= caret ? index : std::max(caret, index - length));
+    }
+  };
+  // A row of the view: a line of the document, or a row of the composition
+  // (`line` then holds the document positions around it).
+  struct Row {
+    BoxLines::Line line;
+    int composed = -1;
+  };
+  Composition Compose();
+  Row FirstRow(const Composition* composition);
+  bool NextRow(const Composition* composition, Row* row);
+  // Whether `row` shows the place of `position`, and its index in RowText.
+  bool RowHolds(const Composition* composition, const Row& row, int position, int* index);
+  QString RowText(const Composition* composition, const Row& row);
+  // The composition's cursor: its row below the caret's line's, its index
+  // in `text`.
+  int ComposedCursorRow(const Composition& composition) const;
 
   QTextDocument* document_;
   BoxLines lines_;
@@ -169,11 +221,24 @@ class BoxView : public QAbstractScrollArea {
   QBasicTimer blink_;
   QString preedit_;
   int preedit_caret_ = 0;
+  bool preedit_caret_shown_ = true;
+  // The looks the input method asks for, on ranges of the composed text.
+  struct PreeditFormat {
+    int start, length;
+    QTextCharFormat format;
+  };
+  std::vector<PreeditFormat> preedit_formats_;
   // Mouse: a press inside the selection may start a drag.
   bool selecting_ = false;
   bool drag_pending_ = false;
   QPoint press_point_;
   int drop_position_ = -1;
+  // A drag that selects, held above or below the viewport, scrolls on a
+  // timer; a press soon after a double click near it is a triple click.
+  QBasicTimer auto_scroll_;
+  QPoint auto_scroll_point_;
+  QBasicTimer triple_click_;
+  QPoint triple_click_point_;
   // The document's changes so far, and where the last typing ended then.
   std::uint64_t changes_ = 0;
   std::uint64_t typed_changes_ = ~std::uint64_t{0};

@@ -29,6 +29,19 @@ box::TextUnits UnitsOf(QTextDocument* document, QString* piece) {
   };
 }
 
+// Whether a key's text is something to type: a character that shows, a
+// format or private-use character, a tab, or a pair of surrogates (a
+// character outside the basic plane, which the box turns into "?" if its
+// code page cannot hold it, rather than losing it); not a control character
+// or a lone surrogate.
+bool IsTypedText(const QString& text) {
+  if (text.isEmpty()) return false;
+  const QChar first = text.at(0);
+  if (first.isHighSurrogate()) return text.size() > 1 && text.at(1).isLowSurrogate();
+  return first.isPrint() || first == u'\t' || first.category() == QChar::Other_Format ||
+         first.category() == QChar::Other_PrivateUse;
+}
+
 }  // namespace
 
 bool BoxView::event(QEvent* event) {
@@ -38,7 +51,7 @@ bool BoxView::event(QEvent* event) {
     if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Paste) || key->matches(QKeySequence::Cut) ||
         key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
         key->matches(QKeySequence::SelectAll) ||
-        (!key->text().isEmpty() && key->text().at(0).isPrint() &&
+        (IsTypedText(key->text()) && key->text().at(0) != u'\t' &&
          !(key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)))) {
       event->accept();
       return true;
@@ -203,8 +216,7 @@ bool BoxView::HandleEdit(QKeyEvent* event) {
     cursor_.insertBlock();
   } else {
     const QString text = event->text();
-    if (text.isEmpty() || !(text.at(0).isPrint() || text.at(0) == u'\t') ||
-        (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) {
+    if (!IsTypedText(text) || (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) {
       return false;
     }
     Type(text);

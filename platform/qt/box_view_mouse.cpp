@@ -8,16 +8,36 @@
 #include <QContextMenuEvent>
 #include <QDrag>
 #include <QDropEvent>
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QTextBlock>
+#include <QTimerEvent>
 #include <QWheelEvent>
+#include <algorithm>
 
 #include "platform/qt/document_cursor.h"
 
 namespace quorbel::qt {
+namespace {
+
+// While a drag that selects is held outside the viewport, the view scrolls a
+// line this often, and a line more for every this many pixels away.
+constexpr int kAutoScrollMs = 50;
+constexpr int kAutoScrollPixelsPerLine = 20;
+
+}  // namespace
 
 void BoxView::mousePressEvent(QMouseEvent* event) {
+  if (!preedit_.isEmpty()) {
+    // A click ends the composition: the input method commits it, and what
+    // it leaves is shown no more, as in Qt's own editors.
+    QGuiApplication::inputMethod()->commit();
+    preedit_.clear();
+    viewport()->update();
+  }
   if (event->button() == Qt::MiddleButton) {
     const QClipboard* clipboard = QApplication::clipboard();
     if (!read_only_ && clipboard->supportsSelection()) {
@@ -30,6 +50,14 @@ void BoxView::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   const int position = PositionAt(event->position().toPoint());
   press_point_ = event->position().toPoint();
+  if (triple_click_.isActive() &&
+      (press_point_ - triple_click_point_).manhattanLength() < QApplication::startDragDistance()) {
+    triple_click_.stop();
+    drag_pending_ = false;
+    selecting_ = false;
+    SelectParagraphAt(position);
+    return;
+  }
   if (!event->modifiers().testFlag(Qt::ShiftModifier) && cursor_.hasSelection() &&
       position >= cursor_.selectionStart() && position < cursor_.selectionEnd()) {
     drag_pending_ = true;
@@ -59,7 +87,41 @@ void BoxView::mouseMoveEvent(QMouseEvent* event) {
     return;
   }
   if (!selecting_ || !(event->buttons() & Qt::LeftButton)) return;
+  if (point.y() < 0 || point.y() >= viewport()->height()) {
+    // Held above or below the box: the timer scrolls on, even without moves.
+    auto_scroll_point_ = point;
+    if (!auto_scroll_.isActive()) auto_scroll_.start(kAutoScrollMs, this);
+  } else {
+    auto_scroll_.stop();
+  }
   MoveCaret(PositionAt(point), true);
+}
+
+void BoxView::AutoScrollStep() {
+  if (!selecting_ || !(QApplication::mouseButtons() & Qt::LeftButton)) {
+    auto_scroll_.stop();
+    return;
+  }
+  const int y = auto_scroll_point_.y();
+  const int height = viewport()->height();
+  const int beyond = y < 0 ? -y : y - height + 1;
+  const int lines = 1 + beyond / kAutoScrollPixelsPerLine;
+  ScrollLines(y < 0 ? -lines : lines);
+  // The selection reaches the line at the edge the mouse is past, at its x.
+  const QPoint edge(auto_scroll_point_.x(), y < 0 ? 0 : height - 1);
+  MoveCaret(PositionAt(edge), true);
+}
+
+void BoxView::SelectParagraphAt(int position) {
+  const QTextBlock block = document_->findBlock(position);
+  // Its line end too, as a plain-text editor's triple click takes it; the
+  // last paragraph has none.
+  const int end = std::min(block.position() + block.length(), document_->characterCount() - 1);
+  wanted_x_ = -1;
+  PlaceCursor(&cursor_, block.position(), end);
+  // The view stays where it is, even when the paragraph runs on below it.
+  CaretMoved(/*told=*/true);
+  CopyToSelectionClipboard();
 }
 
 void BoxView::mouseReleaseEvent(QMouseEvent* event) {
@@ -69,6 +131,7 @@ void BoxView::mouseReleaseEvent(QMouseEvent* event) {
     MoveCaret(PositionAt(event->position().toPoint()), false);
   }
   selecting_ = false;
+  auto_scroll_.stop();
   CopyToSelectionClipboard();
 }
 
@@ -76,6 +139,8 @@ void BoxView::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   SelectWordAt(PositionAt(event->position().toPoint()));
   CopyToSelectionClipboard();
+  triple_click_point_ = event->position().toPoint();
+  triple_click_.start(QApplication::doubleClickInterval(), this);
 }
 
 void BoxView::CopyToSelectionClipboard() {

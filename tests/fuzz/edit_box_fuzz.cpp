@@ -11,6 +11,8 @@
 //     range             ones between, even when the range cuts a character
 //   user types/pastes   the bytes of the characters outside the selection
 //     over a selection  kept, the typed text's code page bytes between
+//   user composes       (before typing) the selection gone, nothing more;
+//                       the typing then goes where the caret is after that
 //   user Backspace      the bytes of the removed characters gone, the rest kept
 //   user Undo           only that the view and the bytes agree
 //   user moves the      the bytes kept; the caret, read in bytes, at the
@@ -216,7 +218,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 3:    // the user types or pastes over a selection
       case 4: {  // the user presses Backspace
         QApplication::processEvents();  // a user's edit comes from an event
-        const QString view = g_box->toPlainText();
+        QString view = g_box->toPlainText();
         const auto length = static_cast<int>(view.size());
         int from = provider.ConsumeIntegralInRange(0, length);
         int to = provider.ConsumeIntegralInRange(0, length);
@@ -228,6 +230,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string middle;
         if (provider.ConsumeBool()) {
           const QString typed = ConsumeTyped(provider);
+          if (!typed.isEmpty()) {
+            // First composed, as an input method shows it: the selection goes,
+            // the composition is drawn at the caret and is in no byte.
+            QInputMethodEvent compose(typed, {{QInputMethodEvent::Cursor, static_cast<int>(typed.size() / 2), 1, {}}});
+            QApplication::sendEvent(g_box, &compose);
+            g_box->viewport()->grab();
+            bytes = bytes.substr(0, ByteOffset(view, from)) + bytes.substr(ByteOffset(view, to));
+            CheckBox("a composition", bytes, true, input);
+            // The commit goes where the caret now is: a lone lead byte left
+            // at the caret has joined the byte after it, as after Delete.
+            view = g_box->toPlainText();
+            from = to = g_box->textCursor().position();
+          }
           QInputMethodEvent commit;
           commit.setCommitString(typed);
           QApplication::sendEvent(g_box, &commit);

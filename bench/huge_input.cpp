@@ -18,9 +18,11 @@
 //
 // After either command, what a user does next in both boxes, each timed
 // until painted: a keystroke at the top, Page Down, Ctrl+A, Ctrl+End, a
-// keystroke at the end and a click in the middle of the box.  Printed first,
-// as "keys <box> <ms> <ms> <ms> <ms> <ms> <ms>" for the box that shows the
-// result and the one that held the input.
+// keystroke at the end and a click in the middle of the box; then, after
+// Ctrl+Home and another keystroke at the top, Ctrl+End and a keystroke at
+// the end again.  Printed first, as "keys <box> <ms> ... <ms>" (eight
+// figures) for the box that shows the result and the one that held the
+// input.
 //
 // Then prints one line: "<mode> <MiB> <outcome> <ms> <peak RSS in KiB>", the
 // outcome "ok" when the box holds exactly the expected bytes, or
@@ -172,7 +174,15 @@ void TimeKeys(const char* name, qt::EditBox* box) {
   const double end = timed([&] { SendKey(box, Qt::Key_End, Qt::ControlModifier); });
   const double key_end = timed([&] { SendKey(box, Qt::Key_B, Qt::NoModifier, u"b"_qs); });
   const double click = timed([&] { Click(box->viewport(), box->viewport()->rect().center()); });
-  std::printf("keys %s %.1f %.1f %.1f %.1f %.1f %.1f\n", name, key_top, page_down, select_all, end, key_end, click);
+  // Ctrl+End straight after an edit at the top, which may move every later
+  // break of the paragraph, and a keystroke there.
+  SendKey(box, Qt::Key_Home, Qt::ControlModifier);
+  Settle();
+  timed([&] { SendKey(box, Qt::Key_C, Qt::NoModifier, u"c"_qs); });
+  const double end_after_edit = timed([&] { SendKey(box, Qt::Key_End, Qt::ControlModifier); });
+  const double key_end_after_edit = timed([&] { SendKey(box, Qt::Key_D, Qt::NoModifier, u"d"_qs); });
+  std::printf("keys %s %.1f %.1f %.1f %.1f %.1f %.1f %.1f %.1f\n", name, key_top, page_down, select_all, end, key_end,
+              click, end_after_edit, key_end_after_edit);
 }
 
 int Ours(bool convert, std::size_t fold) {

@@ -1,6 +1,7 @@
 #include "platform/qt/box_lines.h"
 
 #include <QFontMetricsF>
+#include <QTextOption>
 #include <algorithm>
 #include <cmath>
 
@@ -53,8 +54,10 @@ BoxLines::BoxLines(QTextDocument* document) : document_(document), advances_(new
 void BoxLines::SetFont(const QFont& font) {
   font_ = font;
   std::fill_n(advances_.get(), 0x10000, -1.0f);
-  tab_ = 8 * Advance(u' ');
-  if (tab_ <= 0) tab_ = 1;
+  // Tab stops where Qt's own editor puts them: every tabStopDistance of the
+  // document's text option (80 px unless set), whatever the font.
+  tab_ = document_->defaultTextOption().tabStopDistance();
+  if (tab_ <= 0) tab_ = 80;
   ForgetAll();
 }
 
@@ -287,9 +290,18 @@ void BoxLines::OnContentsChange(int position, int removed, int added) {
   const int delta = added - removed;
   const auto line = std::upper_bound(starts.begin(), starts.end(), offset) - 1;
   const std::size_t keep = std::max<std::size_t>(1, static_cast<std::size_t>(line - starts.begin()));
-  lines->tail_complete = lines->complete || (lines->valid < starts.size() && lines->tail_complete);
-  lines->valid = std::min(lines->valid, keep);
+  const std::size_t measured = lines->valid;
+  lines->tail_complete = lines->complete || (measured < starts.size() && lines->tail_complete);
+  lines->valid = std::min(measured, keep);
   lines->complete = false;
+  if (measured < starts.size()) {
+    // Starts kept from an earlier edit, which measuring has not met yet, run
+    // on from one another but not from the measured ones before them: those
+    // past this edit go, so that meeting one of them cannot take the kept
+    // ones after it for their sequel.
+    starts.erase(starts.begin() + static_cast<std::ptrdiff_t>(lines->valid),
+                 starts.begin() + static_cast<std::ptrdiff_t>(measured));
+  }
   auto tail = std::upper_bound(starts.begin() + static_cast<std::ptrdiff_t>(lines->valid), starts.end(),
                                offset + removed);
   tail = starts.erase(starts.begin() + static_cast<std::ptrdiff_t>(lines->valid), tail);

@@ -141,17 +141,20 @@ void BoxView::OnLayoutChange(int position, int removed, int added) {
   const Change change{position, removed, added};
   if (position >= 0 && told_ == change) {
     told_.reset();  // contentsChange has told it
-    last_change_ = change;
     return;
   }
   told_.reset();
+  // Qt tells the layout again, with -1, once the document's notice of a
+  // change ends when something inside that notice had the layout told
+  // already (a read of the text or the box's repair, each an edit block of
+  // its own): nothing is new then.  Taking it for a change would measure the
+  // whole paragraph anew after every keystroke, seconds on a long line.
+  if (position < 0) return;
   // A change contentsChange did not tell: one made while it was being told,
-  // here merged with that one; Qt then calls again with -1.  The lines of
-  // the paragraphs it reaches are measured anew.
-  if (position >= 0) last_change_ = change;
-  if (!last_change_) return;
+  // here merged with that one.  The lines of the paragraphs it reaches are
+  // measured anew.
   ++changes_;
-  lines_.Forget(last_change_->position, last_change_->position + last_change_->added);
+  lines_.Forget(change.position, change.position + change.added);
   SetTop(std::min(top_, document_->characterCount() - 1));
 }
 

@@ -243,14 +243,12 @@ class BoxView : public QAbstractScrollArea {
   std::uint64_t changes_ = 0;
   std::uint64_t typed_changes_ = ~std::uint64_t{0};
   int typed_end_ = -1;
-  // The last change contentsChange told, until the layout hears of it too,
-  // and the last change the layout heard of.
+  // The last change contentsChange told, until the layout hears of it too.
   struct Change {
     int position, removed, added;
     bool operator==(const Change&) const = default;
   };
   std::optional<Change> told_;
-  std::optional<Change> last_change_;
 };
 
 }  // namespace quorbel::qt

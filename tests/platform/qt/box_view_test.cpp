@@ -52,7 +52,7 @@ class BoxViewTest : public EditBoxTest {
   }
 
   // The lines cover the text in order; each fits the box's width (spaces
-  // may hang past it); a line the view broke either ends after a space or
+  // and tabs may hang past it); a line the view broke either ends after a space or
   // a CJK character, or could not take its next character.
   void ExpectLinesFitTheWidth() {
     BoxLines& lines = box_.Lines();
@@ -63,7 +63,7 @@ class BoxViewTest : public EditBoxTest {
       const std::u16string_view text = lines.TextOf(line);
       const std::u16string text_copy(text);
       std::size_t shown = text_copy.size();
-      while (shown > 0 && text_copy[shown - 1] == u' ') --shown;
+      while (shown > 0 && (text_copy[shown - 1] == u' ' || text_copy[shown - 1] == u'\t')) --shown;
       const qreal width = lines.XOf(text_copy, shown);
       EXPECT_LE(width, lines.Width()) << "line at " << line.start << " passes the edge";
       const bool paragraph_ends = line.end == all.size() || all[line.end] == u'\n';

@@ -15,7 +15,7 @@
 
 #include "platform/qt/box_accessible.h"
 #include "platform/qt/document_cursor.h"
-#include "platform/qt/platform_state.h"
+#include "platform/qt/world.h"
 
 namespace quorbel::qt {
 namespace {
@@ -47,10 +47,10 @@ class NoLayout : public QAbstractTextDocumentLayout {
 
 BoxView::BoxView(QWidget* parent)
     : QAbstractScrollArea(parent), document_(new QTextDocument(this)), lines_(document_), cursor_(document_) {
-  Platform& platform = ThePlatform();
-  if (!platform.box_accessibility_installed) {
+  World& world = TheWorld();
+  if (!world.box_accessibility_installed) {
     QAccessible::installFactory(BoxAccessibleFactory);
-    platform.box_accessibility_installed = true;
+    world.box_accessibility_installed = true;
   }
   document_->setDocumentLayout(
       new NoLayout(document_, [this](int from, int removed, int added) { OnLayoutChange(from, removed, added); }));

@@ -4,20 +4,20 @@
 #include <array>
 
 #include "platform/qt/edit_box.h"
-#include "platform/qt/platform_state.h"
+#include "platform/qt/world.h"
 
 namespace quorbel::qt {
 
 void RegisterControl(Unit unit, QWidget* widget) {
-  ThePlatform().controls[static_cast<std::size_t>(unit)] = widget;
+  TheWorld().controls[static_cast<std::size_t>(unit)] = widget;
 }
 
-QWidget* FindControl(Unit unit) { return ThePlatform().controls[static_cast<std::size_t>(unit)]; }
+QWidget* FindControl(Unit unit) { return TheWorld().controls[static_cast<std::size_t>(unit)]; }
 
 EditBox* FindEditBox(Unit unit) { return dynamic_cast<EditBox*>(FindControl(unit)); }
 
 std::optional<Unit> UnitOf(const QWidget* widget) {
-  const auto& controls = ThePlatform().controls;
+  const auto& controls = TheWorld().controls;
   for (std::size_t i = 0; i < controls.size(); ++i) {
     if (widget != nullptr && controls[i] == widget) return static_cast<Unit>(i);
   }

@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "platform/qt/document_cursor.h"
-#include "platform/qt/platform_state.h"
+#include "platform/qt/world.h"
 #include "platform/qt/view_text.h"
 
 namespace quorbel::qt {
@@ -35,21 +35,21 @@ constexpr std::size_t kBusyCursorUnits = 256 * 1024;
 // have been laid out and painted, which happens before the loop turns to its
 // timers.
 void ShowBusyUntilShown(std::size_t units) {
-  bool& showing = ThePlatform().busy_cursor_shown;
+  bool& showing = TheWorld().busy_cursor_shown;
   if (units < kBusyCursorUnits || showing) return;
   showing = true;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   QTimer::singleShot(0, qApp, [] {
     QApplication::restoreOverrideCursor();
-    ThePlatform().busy_cursor_shown = false;
+    TheWorld().busy_cursor_shown = false;
   });
 }
 
 }  // namespace
 
-void SetMaxLineBytesForTesting(std::size_t bytes) { ThePlatform().max_line_bytes = bytes; }
+void SetMaxLineBytesForTesting(std::size_t bytes) { TheWorld().max_line_bytes = bytes; }
 
-std::size_t MaxLineBytes() { return ThePlatform().max_line_bytes; }
+std::size_t MaxLineBytes() { return TheWorld().max_line_bytes; }
 
 EditBox::EditBox(QWidget* parent) : BoxView(parent), model_(this, box::Measures{1, kMaxTextBytes}) {
   HideSelectionWithoutFocus();
@@ -59,7 +59,7 @@ EditBox::EditBox(QWidget* parent) : BoxView(parent), model_(this, box::Measures{
   });
 }
 
-std::size_t EditBox::MaxLineBytes() const { return ThePlatform().max_line_bytes; }
+std::size_t EditBox::MaxLineBytes() const { return TheWorld().max_line_bytes; }
 
 std::pair<std::size_t, std::size_t> EditBox::SelectionUnits() {
   const QTextCursor cursor = textCursor();

@@ -11,10 +11,11 @@
 //
 // A box holds lines of up to kMaxLineBytes bytes (192 MiB, the listing of 64
 // MiB of text, which bench/huge_inputs shows in 1.5 GB with every key under
-// 25 ms) and a text of up to kMaxTextBytes, since positions are 32-bit.  The
-// view measures a line from its paragraph's start, and after an edit that
-// shifts every later break (a run without spaces) it measures again as far
-// as it shows, so the cost of some keys grows with the longest line, which
+// 25 ms, anywhere in the listing) and a text of up to kMaxTextBytes, since
+// positions are 32-bit.  The view measures a line from its paragraph's start,
+// and after an edit that shifts every later break (a run without spaces of
+// characters of one width) it measures again as far as it shows, so the cost
+// of the first jump far past such an edit grows with the longest line, which
 // is why it has a limit at all.  Asked by the program to hold more, SetText
 // changes nothing and says so, so that a command can warn and keep both
 // boxes; ReplaceSelection, which the program only uses to append after a

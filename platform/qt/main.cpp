@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/qt/platform_state.h"
+#include "platform/qt/world.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ void PrintLine(const std::wstring& line) {
 // failure when Qt gives up.
 void HoldWhileConnecting(QtMsgType type, const QMessageLogContext&, const QString& text) {
   if (type != QtFatalMsg) {
-    quorbel::qt::ThePlatform().held_messages.push_back({type, text});
+    quorbel::qt::TheWorld().held_messages.push_back({type, text});
     return;
   }
   const std::string display = Environment("DISPLAY");
@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
   const QtMessageHandler default_handler = qInstallMessageHandler(HoldWhileConnecting);
   QApplication app(qt_argc, qt_argv);
   qInstallMessageHandler(default_handler);
-  const std::vector<quorbel::qt::HeldMessage> held = std::exchange(quorbel::qt::ThePlatform().held_messages, {});
+  const std::vector<quorbel::qt::HeldMessage> held = std::exchange(quorbel::qt::TheWorld().held_messages, {});
   for (const quorbel::qt::HeldMessage& m : held) qt_message_output(m.type, QMessageLogContext(), m.text);
 
   return quorbel::RunProgram();

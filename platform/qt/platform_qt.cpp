@@ -13,7 +13,7 @@
 // Leaves out: OLE, which Linux does not have; nothing on Linux needs it set
 // up before the desktop opener is used.
 // What the layer keeps between calls is in one struct, Platform
-// (platform_state.h).
+// (world.h).
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>

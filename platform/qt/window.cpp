@@ -10,7 +10,7 @@
 #include "platform/platform.h"
 #include "platform/qt/controls.h"
 #include "platform/qt/edit_box.h"
-#include "platform/qt/platform_state.h"
+#include "platform/qt/world.h"
 #include "platform/qt/view_text.h"
 
 namespace quorbel {
@@ -26,7 +26,7 @@ class KeyboardFilter : public QObject {
  protected:
   bool eventFilter(QObject* target, QEvent* event) override {
     if (event->type() != QEvent::KeyPress) return false;
-    const QWidget* main_window = ThePlatform().main_window;
+    const QWidget* main_window = TheWorld().main_window;
     if (main_window == nullptr) return false;
     QWidget* focus = QApplication::focusWidget();
     // The key is looked at once, where it is delivered first: the focus.
@@ -69,7 +69,7 @@ QIcon ProgramIcon() {
 
 }  // namespace
 
-QWidget* MainWindow() { return ThePlatform().main_window; }
+QWidget* MainWindow() { return TheWorld().main_window; }
 
 }  // namespace qt
 
@@ -93,11 +93,11 @@ bool CreateMainWindow(const UnitDescription& window, Point place) {
     for (int unit = 0; unit < kUnitCount; ++unit) qt::RegisterControl(static_cast<Unit>(unit), nullptr);
     WindowDestroyed(kMainWindowId);
   });
-  qt::Platform& state = qt::ThePlatform();
-  state.main_window = widget;
+  qt::World& world = qt::TheWorld();
+  world.main_window = widget;
   qt::RegisterControl(Unit::window, widget);
-  if (state.keyboard_filter == nullptr) state.keyboard_filter = new qt::KeyboardFilter(qApp);
-  qApp->installEventFilter(state.keyboard_filter);
+  if (world.keyboard_filter == nullptr) world.keyboard_filter = new qt::KeyboardFilter(qApp);
+  qApp->installEventFilter(world.keyboard_filter);
   return true;
 }
 

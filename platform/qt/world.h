@@ -1,11 +1,11 @@
 // The Linux layer's state, in one place: all that it keeps from one call to
-// the next, for the life of the process, reached through ThePlatform().  The
+// the next, for the life of the process, reached through TheWorld().  The
 // widgets belong to Qt's object tree; this holds the layer's handles on them
 // and its own settings.  No other file of platform/qt keeps state at
 // namespace scope or in a function's statics.
 //
 // Only the GUI thread touches it, as it does every widget.  Example: the
-// widget of a unit is ThePlatform().controls[static_cast<std::size_t>(unit)].
+// widget of a unit is TheWorld().controls[static_cast<std::size_t>(unit)].
 #pragma once
 
 #include <QObject>
@@ -28,7 +28,7 @@ struct HeldMessage {
   QString text;
 };
 
-struct Platform {
+struct World {
   // The main window, while it exists (window.cpp).
   QPointer<QWidget> main_window;
   // The widget that each unit names, nullptr for none (controls.cpp).
@@ -49,7 +49,7 @@ struct Platform {
   std::vector<HeldMessage> held_messages;
 };
 
-// The one Platform of the process, made on first use.
-Platform& ThePlatform();
+// The one World of the process, made on first use.
+World& TheWorld();
 
 }  // namespace quorbel::qt

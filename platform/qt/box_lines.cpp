@@ -130,18 +130,12 @@ std::u16string_view BoxLines::Units(const QTextBlock& block, int from, int count
       .substr(static_cast<std::size_t>(from - chunk_from_));
 }
 
-int BoxLines::NextBreak(const QTextBlock& block, int start) {
-  const int length = block.length() - 1;
+template <class UnitAt>
+int BoxLines::BreakAfter(int start, int length, UnitAt unit_at) {
   qreal x = 0;
   int last_break = -1;  // where the next line would start, breaking at the last chance
-  std::u16string_view span;
-  int span_from = start;
   for (int i = start; i < length;) {
-    if (static_cast<std::size_t>(i - span_from) >= span.size()) {
-      span = Units(block, i, std::max(1, static_cast<int>(span.size()) * 2));
-      span_from = i;
-    }
-    const char16_t unit = span[static_cast<std::size_t>(i - span_from)];
+    const char16_t unit = unit_at(i);
     if (unit == u' ' || unit == u'\t') {
       // White space hangs past the edge; a line may break after it.
       x = unit == u'\t' ? (std::floor(x / tab_) + 1) * tab_ : x + Advance(unit);
@@ -161,29 +155,23 @@ int BoxLines::NextBreak(const QTextBlock& block, int start) {
   return length;
 }
 
+int BoxLines::NextBreak(const QTextBlock& block, int start) {
+  // The paragraph's text in pieces that double as the line goes on, so that
+  // a short line reads little and a long one few times.
+  std::u16string_view span;
+  int span_from = start;
+  return BreakAfter(start, block.length() - 1, [&](int i) {
+    if (static_cast<std::size_t>(i - span_from) >= span.size()) {
+      span = Units(block, i, std::max(1, static_cast<int>(span.size()) * 2));
+      span_from = i;
+    }
+    return span[static_cast<std::size_t>(i - span_from)];
+  });
+}
+
 int BoxLines::NextBreakIn(std::u16string_view text, int start) {
-  // NextBreak's rule, on a string at hand.
-  const int length = static_cast<int>(text.size());
-  qreal x = 0;
-  int last_break = -1;
-  for (int i = start; i < length;) {
-    const char16_t unit = text[static_cast<std::size_t>(i)];
-    if (unit == u' ' || unit == u'\t') {
-      x = unit == u'\t' ? (std::floor(x / tab_) + 1) * tab_ : x + Advance(unit);
-      last_break = ++i;
-      continue;
-    }
-    const qreal advance = Advance(unit);
-    if (x + advance > width_ && i > start && !QChar::isLowSurrogate(unit)) {
-      return last_break > start ? last_break : i;
-    }
-    const bool cjk = IsCjk(unit);
-    if (cjk && i > start) last_break = i;
-    x += advance;
-    ++i;
-    if (cjk) last_break = i;
-  }
-  return length;
+  return BreakAfter(start, static_cast<int>(text.size()),
+                    [text](int i) { return text[static_cast<std::size_t>(i)]; });
 }
 
 std::vector<int> BoxLines::BreakText(std::u16string_view text, std::size_t max_lines) {

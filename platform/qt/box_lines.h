@@ -89,6 +89,10 @@ class BoxLines {
   // Makes the line starts of `block` hold up to relative `offset` (or the
   // paragraph's end).
   void MeasureTo(const QTextBlock& block, Lines* lines, int offset);
+  // The rule itself, once: where the line that begins at `start` ends, in
+  // a text of `length` units that `unit_at(i)` reads.
+  template <class UnitAt>
+  int BreakAfter(int start, int length, UnitAt unit_at);
   // The start of the line after the one that begins at relative `start`.
   int NextBreak(const QTextBlock& block, int start);
   // The same in `text`, where its end counts as the paragraph's.

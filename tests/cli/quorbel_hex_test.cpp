@@ -101,18 +101,35 @@ TEST(QuorbelHexTest, ListingAndBackGivesTheText) {
 
 // Blocks of every size from one byte up, through the real program: the cuts
 // fall inside pieces, CR LF, double-byte characters and UTF-8 sequences.
+// Windows' code page 936 has two characters of one byte above ASCII, and a
+// file holds both as Windows reads and writes them: the euro sign as 80,
+// U+F8F5 as FF (which a box shows as its stand-in); FF and U+F8F5's three
+// bytes of UTF-8 fall across every boundary too.
 TEST(QuorbelHexTest, EveryBlockSizeGivesTheSameOutput) {
-  const std::string text = "a\r\n中文\rb\n";
-  const std::string listing = "61 0D 0A D6 D0 CE C4 0D 0A 62 0D 0A \n";
-  for (int block = 1; block <= 16; ++block) {
-    SCOPED_TRACE(block);
-    const std::vector<std::string> env = {"QUORBEL_HEX_BLOCK=" + std::to_string(block)};
-    const ProgramRun forward = Hex({}, text, env);
-    EXPECT_EQ(forward.exit_code, 0) << forward.err;
-    EXPECT_EQ(forward.out, listing);
-    const ProgramRun back = Hex({"-r"}, listing, env);
-    EXPECT_EQ(back.exit_code, 0) << back.err;
-    EXPECT_EQ(back.out, "a\n中文\nb\n");
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string listing;
+    std::string read_back;  // -r and -rs
+  } cases[] = {
+      {"line breaks and Chinese", "a\r\n中文\rb\n", "61 0D 0A D6 D0 CE C4 0D 0A 62 0D 0A \n", "a\n中文\nb\n"},
+      {"the one-byte characters above ASCII", "\uF8F5€a\uF8F5\n中\uF8F5", "FF 80 61 FF 0D 0A D6 D0 FF \n",
+       "\uF8F5€a\uF8F5\n中\uF8F5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int block = 1; block <= 16; ++block) {
+      SCOPED_TRACE(block);
+      const std::vector<std::string> env = {"QUORBEL_HEX_BLOCK=" + std::to_string(block)};
+      const ProgramRun forward = Hex({}, c.text, env);
+      EXPECT_EQ(forward.exit_code, 0) << forward.err;
+      EXPECT_EQ(forward.out, c.listing);
+      for (const char* reverse : {"-r", "-rs"}) {
+        const ProgramRun back = Hex({reverse}, c.listing, env);
+        EXPECT_EQ(back.exit_code, 0) << reverse << ": " << back.err;
+        EXPECT_EQ(back.out, c.read_back) << reverse;
+      }
+    }
   }
 }
 
@@ -346,28 +363,6 @@ TEST(QuorbelHexTest, ATextFileIsNotABox) {
     const ProgramRun back = Hex({"-r"}, listing.out);
     EXPECT_EQ(back.exit_code, 0) << back.err;
     EXPECT_EQ(back.out, c.back);
-  }
-}
-
-// Windows' code page 936 has two characters of one byte above ASCII, and a
-// file holds both as Windows reads and writes them: the euro sign as 80,
-// U+F8F5 as FF (which a box shows as its stand-in).  In blocks of every
-// size, FF and U+F8F5's three bytes of UTF-8 fall across every boundary.
-TEST(QuorbelHexTest, TheOneByteCharactersAboveAsciiBothWays) {
-  const std::string text = "\uF8F5€a\uF8F5\n中\uF8F5";
-  const std::string listing = "FF 80 61 FF 0D 0A D6 D0 FF \n";
-  for (int block = 1; block <= 16; ++block) {
-    SCOPED_TRACE(block);
-    const std::vector<std::string> env = {"QUORBEL_HEX_BLOCK=" + std::to_string(block)};
-    const ProgramRun forward = Hex({}, text, env);
-    EXPECT_EQ(forward.exit_code, 0) << forward.err;
-    EXPECT_EQ(forward.out, listing);
-    const ProgramRun back = Hex({"-r"}, listing, env);
-    EXPECT_EQ(back.exit_code, 0) << back.err;
-    EXPECT_EQ(back.out, text);
-    const ProgramRun strict = Hex({"-rs"}, listing, env);
-    EXPECT_EQ(strict.exit_code, 0) << strict.err;
-    EXPECT_EQ(strict.out, text);
   }
 }
 

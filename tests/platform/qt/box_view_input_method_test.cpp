@@ -26,13 +26,8 @@ namespace {
 using namespace Qt::StringLiterals;
 using quorbel::testing::Commit;
 using quorbel::testing::ProcessEvents;
+using quorbel::testing::Repeat;
 using Attributes = QList<QInputMethodEvent::Attribute>;
-
-std::string Repeat(const std::string& piece, int times) {
-  std::string out;
-  for (int i = 0; i < times; ++i) out += piece;
-  return out;
-}
 
 // A look of the composed text that draws nothing of its own.
 QInputMethodEvent::Attribute Plain(int start, int length) {

@@ -20,13 +20,8 @@ namespace {
 using namespace Qt::StringLiterals;
 using quorbel::testing::Commit;
 using quorbel::testing::ProcessEvents;
+using quorbel::testing::Repeat;
 using quorbel::testing::Str;
-
-std::string Repeat(const std::string& piece, int times) {
-  std::string out;
-  for (int i = 0; i < times; ++i) out += piece;
-  return out;
-}
 
 std::vector<BoxLines::Line> AllLines(BoxView* view) {
   BoxLines& lines = view->Lines();

@@ -24,13 +24,8 @@ namespace {
 using namespace Qt::StringLiterals;
 using quorbel::testing::Commit;
 using quorbel::testing::ProcessEvents;
+using quorbel::testing::Repeat;
 using quorbel::testing::Str;
-
-std::string Repeat(const std::string& piece, int times) {
-  std::string out;
-  for (int i = 0; i < times; ++i) out += piece;
-  return out;
-}
 
 // "D6 D0 " for 中, 150 times: a listing of 900 characters.
 const std::string kListing = Repeat("D6 D0 ", 150);

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -27,6 +28,14 @@ inline void Commit(QWidget* widget, const QString& text) {
 }
 
 inline std::string Str(const Text& text) { return std::string(text); }
+
+// `piece` `times` times over: Repeat("D6 D0 ", 2) -> "D6 D0 D6 D0 ".
+inline std::string Repeat(const std::string& piece, int times) {
+  std::string out;
+  out.reserve(piece.size() * static_cast<std::size_t>(std::max(times, 0)));
+  for (int i = 0; i < times; ++i) out += piece;
+  return out;
+}
 
 // What a message box showed.
 struct ShownBox {

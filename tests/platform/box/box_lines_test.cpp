@@ -1,0 +1,188 @@
+// The line breaker every view shares, over a view's own text in memory: no
+// platform, no font.  Characters are measured as a monospaced font would be:
+// a CJK character two units, every other one one unit.
+#include "platform/box/box_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/box/box_document.h"
+
+namespace quorbel::box {
+namespace {
+
+double CellAdvance(char16_t unit) { return unit >= 0x2E80 && (unit < 0xD800 || unit >= 0xF900) ? 2 : 1; }
+
+using Lines = std::vector<std::u16string>;
+
+// Every line of `lines` over `text`, with a '|' for each paragraph's end,
+// so that a line break and a view's break read apart.
+Lines AllLines(BoxLines& lines, BoxDocument& text) {
+  Lines all;
+  BoxLines::Line line = lines.FirstLine();
+  do {
+    std::u16string shown(lines.TextOf(line));
+    if (line.end == text.ParagraphAt(line.start).position + text.ParagraphAt(line.start).length) shown += u'|';
+    all.push_back(shown);
+  } while (lines.NextLine(&line));
+  return all;
+}
+
+struct Breaker {
+  explicit Breaker(std::u16string_view text, double width) : lines(&document) {
+    document.SetText(text);
+    lines.SetMeasure(CellAdvance, 8);
+    lines.SetWidth(width);
+  }
+  BoxDocument document;
+  BoxLines lines;
+};
+
+TEST(BoxLinesTest, WhereParagraphsBreak) {
+  struct Case {
+    const char* name;
+    std::u16string text;
+    double width;
+    Lines expected;
+  } cases[] = {
+      {"after the last space that fits", u"ab cd ef", 6, {u"ab cd ", u"ef|"}},
+      {"spaces hang past the edge", u"abcd    ef", 4, {u"abcd    ", u"ef|"}},
+      {"a run without spaces is cut at the edge", u"abcdefghij", 4, {u"abcd", u"efgh", u"ij|"}},
+      {"a word longer than the line is cut, then the rest breaks at spaces", u"abcdef gh", 4,
+       {u"abcd", u"ef ", u"gh|"}},
+      {"between two CJK characters", u"中文字符", 5, {u"中文", u"字符|"}},
+      {"before a CJK character after a word", u"ab中文", 4, {u"ab中", u"文|"}},
+      {"a listing breaks after a pair's space", u"D6 D0 CE C4 ", 7, {u"D6 D0 ", u"CE C4 |"}},
+      {"line breaks end paragraphs, empty ones too", u"ab\n\ncd", 9, {u"ab|", u"|", u"cd|"}},
+      {"an empty text is one empty line", u"", 9, {u"|"}},
+      {"a tab goes to the next stop, and may be broken after", u"a\tbcdefgh", 10, {u"a\t", u"bcdefgh|"}},
+      {"a pair of surrogates is never split", u"ab\xD83D\xDE00" u"cd", 3, {u"ab", u"\xD83D\xDE00" u"c", u"d|"}},
+      {"a line holds at least one character, however narrow", u"中文", 1, {u"中", u"文|"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Breaker b(c.text, c.width);
+    EXPECT_EQ(AllLines(b.lines, b.document), c.expected);
+  }
+}
+
+TEST(BoxLinesTest, BreakTextBreaksAStringAsAParagraph) {
+  Breaker b(u"", 4);
+  EXPECT_EQ(b.lines.BreakText(u"ab cd", 10), (std::vector<int>{0, 3}));
+  EXPECT_EQ(b.lines.BreakText(u"abcdefghij", 10), (std::vector<int>{0, 4, 8}));
+  EXPECT_EQ(b.lines.BreakText(u"abcdefghij", 2), (std::vector<int>{0, 4}));
+  EXPECT_EQ(b.lines.BreakText(u"", 10), (std::vector<int>{0}));
+}
+
+TEST(BoxLinesTest, MeasuringWithinALine) {
+  Breaker b(u"", 100);
+  const std::u16string text = u"a中\tb";
+  // a: [0, 1); 中: [1, 3); the tab to the stop at 8; b: [8, 9).
+  EXPECT_EQ(b.lines.XOf(text, 0), 0);
+  EXPECT_EQ(b.lines.XOf(text, 2), 3);
+  EXPECT_EQ(b.lines.XOf(text, 3), 8);
+  EXPECT_EQ(b.lines.XOf(text, 4), 9);
+  EXPECT_EQ(b.lines.IndexAtX(text, 0.4), 0u);
+  EXPECT_EQ(b.lines.IndexAtX(text, 2.1), 2u);  // past the middle of 中
+  EXPECT_EQ(b.lines.IndexAtX(text, 7.9), 3u);  // before b, after the tab's middle
+  EXPECT_EQ(b.lines.IndexAtX(text, 50), 4u);
+}
+
+TEST(BoxLinesTest, TheLineAtAPosition) {
+  // "abcd" cut to "ab" "cd", a line break, "ef".
+  Breaker b(u"abcd\nef", 2);
+  struct Case {
+    int position;
+    BoxLines::Line expected;
+  } cases[] = {{0, {0, 2}}, {2, {2, 4}}, {4, {2, 4}}, {5, {5, 7}}, {7, {5, 7}}, {99, {5, 7}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.position);
+    EXPECT_EQ(b.lines.LineAt(c.position), c.expected);
+  }
+  BoxLines::Line line = b.lines.LineAt(5);
+  ASSERT_TRUE(b.lines.PreviousLine(&line));
+  EXPECT_EQ(line, (BoxLines::Line{2, 4}));
+  line = b.lines.LineAt(0);
+  EXPECT_FALSE(b.lines.PreviousLine(&line));
+  line = b.lines.LineAt(6);
+  EXPECT_FALSE(b.lines.NextLine(&line));
+}
+
+TEST(BoxDocumentTest, ReplaceKeepsTheParagraphs) {
+  struct Case {
+    const char* name;
+    std::u16string before;
+    int from, to;
+    std::u16string inserted;
+    std::vector<int> starts;  // of the paragraphs after it
+  } cases[] = {
+      {"within a paragraph", u"ab\ncd", 1, 1, u"xy", {0, 5}},
+      {"a line break splits one", u"abcd", 2, 2, u"\n", {0, 3}},
+      {"removing a line break joins two", u"ab\ncd\nef", 2, 3, u"", {0, 5}},
+      {"across paragraphs, with new ones", u"ab\ncd\nef", 1, 7, u"1\n2\n3", {0, 3, 5}},
+      {"the whole text", u"a\nb\nc", 0, 5, u"", {0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BoxDocument document;
+    document.SetText(c.before);
+    document.Replace(c.from, c.to, c.inserted);
+    std::vector<int> starts;
+    for (int i = 0; i < document.ParagraphCount(); ++i) starts.push_back(document.ParagraphStart(i));
+    EXPECT_EQ(starts, c.starts);
+    std::u16string expected = c.before;
+    expected.replace(static_cast<std::size_t>(c.from), static_cast<std::size_t>(c.to - c.from), c.inserted);
+    EXPECT_EQ(document.Text(), expected);
+  }
+}
+
+// Edits anywhere in long paragraphs, each after lines near it and far past
+// it were measured: the lines the breaker keeps across them must be the ones
+// a fresh breaker measures for the same text.
+TEST(BoxLinesTest, EditsKeepOnlyLinesThatStillHold) {
+  const std::u16string pieces[] = {u"D6 ", u"abcdefgh", u" ", u"中", u"文字", u"\n", u"x", u"  "};
+  std::mt19937 random(20270102);
+  auto some_text = [&](int count) {
+    std::u16string text;
+    for (int i = 0; i < count; ++i) text += pieces[random() % std::size(pieces)];
+    return text;
+  };
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    // Mostly one long paragraph, as a listing is.
+    std::u16string text;
+    for (int i = 0; i < 3000; ++i) text += round % 2 == 0 ? u"D6 D0 " : u"abcdefghijklmnopq";
+    text.insert(text.size() / 3, some_text(20));
+    Breaker kept(text, 37);
+    for (int edit = 0; edit < 12; ++edit) {
+      // Measure somewhere, so that there are kept starts to shift.
+      const int length = kept.document.Length();
+      kept.lines.LineAt(static_cast<int>(random() % static_cast<unsigned>(length + 1)));
+      kept.lines.LineAt(length);
+      const int from = static_cast<int>(random() % static_cast<unsigned>(length + 1));
+      const int to = std::min(length, from + static_cast<int>(random() % 6));
+      const std::u16string inserted = some_text(static_cast<int>(random() % 3));
+      kept.document.Replace(from, to, inserted);
+      kept.lines.OnContentsChange(from, to - from, static_cast<int>(inserted.size()));
+
+      Breaker fresh(kept.document.Text(), 37);
+      ASSERT_EQ(AllLines(kept.lines, kept.document), AllLines(fresh.lines, fresh.document))
+          << "after replacing [" << from << ", " << to << ") with " << inserted.size() << " units";
+    }
+  }
+}
+
+TEST(BoxLinesTest, ANewWidthOrFontMeasuresAnew) {
+  Breaker b(u"ab cd ef gh", 6);
+  EXPECT_EQ(AllLines(b.lines, b.document), (Lines{u"ab cd ", u"ef gh|"}));
+  b.lines.SetWidth(3);
+  EXPECT_EQ(AllLines(b.lines, b.document), (Lines{u"ab ", u"cd ", u"ef ", u"gh|"}));
+  b.lines.SetMeasure([](char16_t) { return 0.5; }, 8);
+  EXPECT_EQ(AllLines(b.lines, b.document), (Lines{u"ab cd ", u"ef gh|"}));
+}
+
+}  // namespace
+}  // namespace quorbel::box

@@ -1,17 +1,56 @@
-// Opens quorbel.html in Debian's chromium, headless, driven through the
-// DevTools protocol by puppeteer-core: never a downloaded browser.  Every
-// request the page makes is logged, so that a test can hold that it makes
-// none.
+// Opens quorbel.html in one of Debian's browsers, headless, driven by
+// puppeteer-core: chromium through the DevTools protocol, firefox-esr through
+// WebDriver BiDi; never a downloaded browser.  QUORBEL_BROWSER names it
+// (chromium, the default, or firefox).  Every request the page makes is
+// logged, so that a test can hold that it makes none.
 import {existsSync} from 'node:fs';
 import {pathToFileURL} from 'node:url';
 import puppeteer from 'puppeteer-core';
 
-export const kChromium = process.env.QUORBEL_CHROMIUM || '/usr/bin/chromium';
+export const kBrowser = process.env.QUORBEL_BROWSER || 'chromium';
+const kExecutables = {
+  chromium: process.env.QUORBEL_CHROMIUM || '/usr/bin/chromium',
+  firefox: process.env.QUORBEL_FIREFOX || '/usr/bin/firefox-esr',
+};
+const kPackages = {chromium: 'chromium', firefox: 'firefox-esr'};
+if (!Object.hasOwn(kExecutables, kBrowser)) {
+  throw new Error(`QUORBEL_BROWSER=${kBrowser}: chromium or firefox`);
+}
+// The DevTools protocol (input method text, the accessibility tree, the
+// browser's targets) is chromium's alone.
+export const kChromium = kBrowser === 'chromium';
+
+const kViewport = {width: 800, height: 600};
 
 export async function LaunchBrowser() {
-  if (!existsSync(kChromium)) throw new Error(`${kChromium} is missing: install Debian's chromium`);
+  const executablePath = kExecutables[kBrowser];
+  if (!existsSync(executablePath)) {
+    throw new Error(`${executablePath} is missing: install Debian's ${kPackages[kBrowser]}`);
+  }
+  if (kBrowser === 'firefox') {
+    return puppeteer.launch({
+      browser: 'firefox',
+      executablePath,
+      headless: true,
+      defaultViewport: kViewport,
+      extraPrefsFirefox: {
+        'intl.accept_languages': 'zh-CN',
+        // Nothing the tests open reaches the network, even the home page's
+        // tab: every connection goes to a closed port of this machine.
+        'network.proxy.type': 1,
+        'network.proxy.http': '127.0.0.1',
+        'network.proxy.http_port': 9,
+        'network.proxy.ssl': '127.0.0.1',
+        'network.proxy.ssl_port': 9,
+        'network.proxy.no_proxies_on': '',
+        'network.proxy.allow_hijacking_localhost': true,
+        'network.dns.disablePrefetch': true,
+        'network.prefetch-next': false,
+      },
+    });
+  }
   return puppeteer.launch({
-    executablePath: kChromium,
+    executablePath,
     headless: true,
     // Root has no user namespace sandbox to run in; a test page is trusted.
     args: ['--no-sandbox', '--no-first-run', '--no-default-browser-check', '--disable-gpu',
@@ -19,7 +58,7 @@ export async function LaunchBrowser() {
            '--window-size=800,600', '--lang=zh-CN',
            // Nothing the tests open reaches the network, even the home page's tab.
            '--host-resolver-rules=MAP * ~NOTFOUND'],
-    defaultViewport: {width: 800, height: 600},
+    defaultViewport: kViewport,
   });
 }
 
@@ -32,8 +71,9 @@ export async function OpenProgram(browser, htmlPath, hash = '') {
   page.requests = [];
   page.errors = [];
   const url = pathToFileURL(htmlPath).href + hash;
+  const document = pathToFileURL(htmlPath).href;
   page.on('request', (request) => {
-    if (request.url() !== url) page.requests.push(request.url());
+    if (request.url() !== url && request.url() !== document) page.requests.push(request.url());
   });
   page.on('pageerror', (error) => page.errors.push(String(error)));
   page.on('console', (message) => {
@@ -53,6 +93,20 @@ export async function WaitForWindow(page) {
 // Waits until the program has handled all that was done and waits again.
 export function Idle(page) {
   return page.evaluate(() => document.getElementById('screen').quorbelDom.idle());
+}
+
+// A key pressed with Ctrl that edits (KeyX, KeyC, KeyV, KeyZ), as the user
+// presses it.  Chromium's headless keyboard leaves editing shortcuts to the
+// embedder, so the key carries its editing command there.
+export async function EditKey(page, code) {
+  if (kChromium) {
+    const commands = {KeyX: 'Cut', KeyC: 'Copy', KeyV: 'Paste', KeyZ: 'Undo', KeyA: 'SelectAll'};
+    await page.keyboard.press(code, {commands: [commands[code]]});
+    return;
+  }
+  await page.keyboard.down('Control');
+  await page.keyboard.press(code);
+  await page.keyboard.up('Control');
 }
 
 // The element of a unit of the window description, by its caption or role.

@@ -1,12 +1,13 @@
-// The program in a real browser, as a user drives it: Debian's chromium,
-// headless, with quorbel.html opened from disk.
+// The program in a real browser, as a user drives it: Debian's chromium or
+// firefox-esr, headless, with quorbel.html opened from disk.
 // Usage: node --test program_test.mjs  (QUORBEL_HTML names the page;
-// QUORBEL_SCREENSHOT, if set, where to keep a picture of the window)
+// QUORBEL_BROWSER the browser, chromium by default; QUORBEL_SCREENSHOT, if
+// set, where to keep a picture of the window)
 import assert from 'node:assert/strict';
 import {readFileSync} from 'node:fs';
 import {after, before, describe, test} from 'node:test';
 
-import {Idle, LaunchBrowser, OpenProgram, Unit, WaitForWindow, kUnits} from './browser.mjs';
+import {EditKey, Idle, LaunchBrowser, OpenProgram, Unit, WaitForWindow, kChromium, kUnits} from './browser.mjs';
 
 const kHtml = process.env.QUORBEL_HTML;
 if (!kHtml) throw new Error('QUORBEL_HTML names the page to test');
@@ -44,17 +45,34 @@ async function Open(hash = '') {
 
 const Value = (page, unit) => page.$eval(Unit(unit), (box) => box.value);
 
-// Types into the box as a user does, through the keyboard; a character
-// the keyboard does not have arrives as an input method's text.
+// Types into the box as a user does, through the keyboard, a key for each
+// character (one the keyboard does not have arrives as the browser's typed
+// text of it); Enter for a line break.
 async function TypeInto(page, unit, text) {
   await page.focus(Unit(unit));
-  const cdp = await page.createCDPSession();
   for (const piece of text.split(/(\n)/)) {
     if (piece === '\n') await page.keyboard.press('Enter');
-    else if (/^[\x20-\x7E]*$/.test(piece)) await page.keyboard.type(piece);
-    else await cdp.send('Input.insertText', {text: piece});
+    else if (piece) await page.keyboard.type(piece);
   }
-  await cdp.detach();
+  await Idle(page);
+}
+
+// Pastes `text` into the box where its caret is, as a user does: the text is
+// copied from a scratch box outside the window, then Ctrl+V in the box.
+async function PasteInto(page, unit, text) {
+  await page.evaluate((text) => {
+    const scratch = document.createElement('textarea');
+    scratch.id = 'scratch';
+    scratch.value = text;
+    document.body.append(scratch);
+    scratch.select();
+  }, text);
+  await page.focus('#scratch');
+  await page.$eval('#scratch', (scratch) => scratch.select());
+  await EditKey(page, 'KeyC');
+  await page.$eval('#scratch', (scratch) => scratch.remove());
+  await page.focus(Unit(unit));
+  await EditKey(page, 'KeyV');
   await Idle(page);
 }
 
@@ -246,7 +264,7 @@ describe('the keyboard', kLimit, () => {
 
   // A key on the focused 转换 after typing into the text box.
   const buttonKeys = [
-    {name: 'Enter in a box is CR LF; Space presses the focused button', text: 'a\nb', key: 'Space',
+    {name: 'Enter in a box is CR LF; Space presses the focused button', text: 'a\nb', key: ' ',
      listing: '61 0D 0A 62 '},
     {name: 'Enter on a button does not press it', text: 'a', key: 'Enter', listing: ''},
   ];
@@ -331,7 +349,10 @@ describe("the user's input becomes bytes", kLimit, () => {
     await page.close();
   });
 
-  test('Chinese typed through an input method lands as its two bytes', async () => {
+  // Chromium only: the input method's text comes through the DevTools
+  // protocol, which WebDriver BiDi has no counterpart of.
+  test('Chinese typed through an input method lands as its two bytes (chromium)',
+       {skip: !kChromium && 'an input method needs the DevTools protocol'}, async () => {
     const page = await Open();
     await page.focus(Unit(kUnits.textBox));
     const cdp = await page.createCDPSession();
@@ -344,14 +365,23 @@ describe("the user's input becomes bytes", kLimit, () => {
     await page.close();
   });
 
-  test('a character outside the code page becomes "?"', async () => {
-    const page = await Open();
-    await TypeInto(page, kUnits.textBox, 'a한😀b');
-    assert.equal(await Value(page, kUnits.textBox), 'a??b');
-    await Click(page, kUnits.convert);
-    assert.equal(await Value(page, kUnits.hexBox), '61 3F 3F 62 ');
-    await page.close();
-  });
+  // A character outside the code page becomes "?", typed or pasted.  (A
+  // character beyond the basic plane is pasted: Firefox's driver types it as
+  // two keys, one for each half of its pair.)
+  const outside = [
+    {name: 'typed', Enter: TypeInto, text: 'a한b', shown: 'a?b', listing: '61 3F 62 '},
+    {name: 'pasted', Enter: PasteInto, text: 'a한😀b', shown: 'a??b', listing: '61 3F 3F 62 '},
+  ];
+  for (const c of outside) {
+    test(`a character outside the code page becomes "?", ${c.name}`, async () => {
+      const page = await Open();
+      await c.Enter(page, kUnits.textBox, c.text);
+      assert.equal(await Value(page, kUnits.textBox), c.shown);
+      await Click(page, kUnits.convert);
+      assert.equal(await Value(page, kUnits.hexBox), c.listing);
+      await page.close();
+    });
+  }
 
   test('cut, paste and undo become bytes', async () => {
     const page = await Open();
@@ -361,14 +391,14 @@ describe("the user's input becomes bytes", kLimit, () => {
     await page.keyboard.press('ArrowLeft');
     await page.keyboard.press('ArrowLeft');
     await page.keyboard.up('Shift');
-    await page.keyboard.press('KeyX', {commands: ['Cut']});
-    await page.keyboard.press('KeyV', {commands: ['Paste']});
-    await page.keyboard.press('KeyV', {commands: ['Paste']});
+    await EditKey(page, 'KeyX');
+    await EditKey(page, 'KeyV');
+    await EditKey(page, 'KeyV');
     await Idle(page);
     await Click(page, kUnits.convert);
     assert.equal(await Value(page, kUnits.hexBox), 'D6 D0 61 62 61 62 ');
     await page.focus(Unit(kUnits.textBox));
-    await page.keyboard.press('KeyZ', {commands: ['Undo']});
+    await EditKey(page, 'KeyZ');
     await Idle(page);
     await Click(page, kUnits.convert);
     assert.equal(await Value(page, kUnits.hexBox), 'D6 D0 61 62 ');
@@ -391,10 +421,7 @@ describe('ending and starting again', kLimit, () => {
 
   test('memory that cannot be had is the failure report, which ends with -1', async () => {
     const page = await Open('#memory-limit=12000000');
-    await page.focus(Unit(kUnits.textBox));
-    const cdp = await page.createCDPSession();
-    await cdp.send('Input.insertText', {text: 'a'.repeat(1 << 20)});
-    await Idle(page);
+    await PasteInto(page, kUnits.textBox, 'a'.repeat(1 << 20));
     await page.click(Unit(kUnits.convert));
     const report = await MessageBox(page);
     assert.match(report.text, /^运行时出错!\n\n错误信息：分配 \d+ 字节内存失败!\n$/);
@@ -449,11 +476,20 @@ describe('the window', kLimit, () => {
     const opened = new Promise((resolve) => browser.once('targetcreated', resolve));
     await page.click(Unit(kUnits.homePage));
     const target = await opened;
-    assert.equal(target.url(), kHomePage);
-    const cdp = await browser.target().createCDPSession();
-    const {targetInfos} = await cdp.send('Target.getTargets');
-    const tab = targetInfos.find((info) => info.url === kHomePage);
-    assert.equal(tab.canAccessOpener, false, 'the new tab can reach back into the program');
+    // Firefox's tab starts as about:blank and, with no network, ends on its
+    // error page for the address.
+    const HomePage = (url) => url === kHomePage ||
+        (url.startsWith('about:neterror?') && new URL(url).searchParams.get('u') === kHomePage);
+    if (!HomePage(target.url())) {
+      await browser.waitForTarget((t) => HomePage(t.url()), {timeout: 10_000});
+    }
+    if (kChromium) {
+      // Whether the tab can reach back is the DevTools protocol's to tell.
+      const cdp = await browser.target().createCDPSession();
+      const {targetInfos} = await cdp.send('Target.getTargets');
+      const tab = targetInfos.find((info) => info.url === kHomePage);
+      assert.equal(tab.canAccessOpener, false, 'the new tab can reach back into the program');
+    }
     await (await target.page())?.close();
     await Idle(page);
     assert.equal(await page.$('.quorbel-ended'), null);

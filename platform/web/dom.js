@@ -456,6 +456,7 @@ var QuorbelDom = class {
         resolve(escapeId);
       });
     });
+    QuorbelDom.keepFocus(dialog, row, modal);
     document.body.append(dialog);
     if (modal) dialog.showModal(); else dialog.show();
     row.firstChild.focus();
@@ -463,6 +464,40 @@ var QuorbelDom = class {
     dialog.close();
     dialog.remove();
     return result;
+  }
+
+  // A message box keeps the focus on its buttons, as a dialog of the
+  // desktop does: Tab and Shift+Tab go round them (the browser's own Tab
+  // would leave for the page or the browser's toolbar, after which Enter and
+  // Space do nothing), a click on the box beside them leaves the focus where
+  // it was, and a modal box takes it back from wherever else it went.
+  static keepFocus(dialog, row, modal) {
+    let last = null;
+    dialog.addEventListener('focusin', (event) => {
+      if (event.target.parentNode === row) last = event.target;
+    });
+    dialog.addEventListener('keydown', (event) => {
+      if (event.key !== 'Tab' || event.ctrlKey || event.altKey || event.metaKey) return;
+      event.preventDefault();
+      const buttons = [...row.children];
+      const at = buttons.indexOf(document.activeElement);
+      const step = event.shiftKey ? -1 : 1;
+      const next = at < 0 ? (event.shiftKey ? buttons.length - 1 : 0)
+                          : (at + step + buttons.length) % buttons.length;
+      buttons[next].focus();
+    });
+    dialog.addEventListener('mousedown', (event) => {
+      if (!event.target.closest('button')) event.preventDefault();
+    });
+    if (!modal) return;
+    dialog.addEventListener('focusout', () => {
+      // Where the focus went is known once it has arrived.
+      setTimeout(() => {
+        if (dialog.open && !dialog.contains(document.activeElement)) {
+          (last || row.firstChild).focus();
+        }
+      }, 0);
+    });
   }
 
   // The end of the program: the window gives way to a notice with the exit

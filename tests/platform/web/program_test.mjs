@@ -76,6 +76,14 @@ async function PasteInto(page, unit, text) {
   await Idle(page);
 }
 
+// A key, or Shift+ a key.
+async function PressKey(page, key) {
+  const shifted = key.startsWith('Shift+');
+  if (shifted) await page.keyboard.down('Shift');
+  await page.keyboard.press(shifted ? key.slice(6) : key);
+  if (shifted) await page.keyboard.up('Shift');
+}
+
 async function Click(page, unit) {
   await page.click(Unit(unit));
   await Idle(page);
@@ -290,6 +298,58 @@ describe('the keyboard', kLimit, () => {
     await page.focus(Unit(kUnits.textBox));
     await page.keyboard.press('Tab');
     assert.equal(await page.evaluate(() => Number(document.activeElement.dataset.unit)), kUnits.hexBox);
+    await page.close();
+  });
+
+  // With the text box empty, Tab, Tab and Space on 转换 open the warning;
+  // then what the user does with it, after which the focus must still be on
+  // 确定 and `close` (Enter or Space) must close it.
+  const keptFocus = [
+    {name: 'Tab', keys: ['Tab'], close: 'Enter'},
+    {name: 'Shift+Tab', keys: ['Shift+Tab'], close: ' '},
+    {name: 'Tab three times', keys: ['Tab', 'Tab', 'Tab'], close: ' '},
+    {name: 'Tab and Shift+Tab', keys: ['Tab', 'Shift+Tab', 'Shift+Tab'], close: 'Enter'},
+    {name: 'a click on its text', click: 'dialog[open] .quorbel-message-text', close: 'Enter'},
+    {name: 'a click on the window behind it', click: Unit(kUnits.textBox), close: ' '},
+  ];
+  for (const c of keptFocus) {
+    test(`a message box keeps the focus on its button: ${c.name}`, async () => {
+      const page = await Open();
+      await page.keyboard.press('Tab');
+      await page.keyboard.press('Tab');
+      await page.keyboard.press(' ');
+      assert.equal((await MessageBox(page)).text, 'Text内容不能为空');
+      for (const key of c.keys ?? []) await PressKey(page, key);
+      if (c.click) await ClickWhere(page, c.click);
+      assert.equal(await page.evaluate(() => document.activeElement.textContent), '确定');
+      await page.keyboard.press(c.close);
+      await Idle(page);
+      assert.equal(await page.$('dialog'), null, `${JSON.stringify(c.close)} did not close it`);
+      assert.equal(await page.$('.quorbel-ended'), null);
+      await page.close();
+    });
+  }
+
+  test('Tab and Shift+Tab go round the buttons of a message box, and Space presses one',
+       async () => {
+    const page = await Open();
+    // A box of three buttons, as the program shows one (dom.js).
+    await page.evaluate(() => {
+      const dom = document.getElementById('screen').quorbelDom;
+      window.answer = dom.messageBox('继续？', '信息：', dom.code('icon', 'question'),
+                                     [{label: '是', id: 6}, {label: '否', id: 7}, {label: '取消', id: 2}],
+                                     2, true);
+    });
+    await page.waitForSelector('dialog[open]');
+    const Focused = () => page.evaluate(() => document.activeElement.textContent);
+    const seen = [await Focused()];
+    for (const key of ['Tab', 'Tab', 'Tab', 'Shift+Tab', 'Shift+Tab']) {
+      await PressKey(page, key);
+      seen.push(await Focused());
+    }
+    assert.deepEqual(seen, ['是', '否', '取消', '是', '取消', '否']);
+    await page.keyboard.press(' ');
+    assert.equal(await page.evaluate(() => window.answer), 7);
     await page.close();
   });
 

@@ -57,6 +57,9 @@ EM_JS(void, quorbel_dom_input, (int* numbers, char16_t* inserted), {
   QuorbelDom.write(input.text, inserted);
 });
 
+EM_JS(int, quorbel_dom_asked_units, (), { return Module.dom.asked.length; });
+EM_JS(void, quorbel_dom_asked_input, (char16_t* out), { QuorbelDom.write(Module.dom.asked, out); });
+
 EM_JS(int, quorbel_dom_box_units, (int unit), { return Module.dom.box(unit).value.length; });
 EM_JS(void, quorbel_dom_box_text, (int unit, char16_t* out), {
   QuorbelDom.write(Module.dom.box(unit).value, out);
@@ -158,6 +161,12 @@ BoxInput DomCurrentInput() {
   input.units_now = static_cast<std::size_t>(numbers[2]);
   input.caret = static_cast<std::size_t>(numbers[3]);
   return input;
+}
+
+box::ControlText DomAskedInput() {
+  box::ControlText text(static_cast<std::size_t>(quorbel_dom_asked_units()), u'\0');
+  quorbel_dom_asked_input(text.data());
+  return text;
 }
 
 box::ControlText DomBoxText(Unit box) {

@@ -86,6 +86,11 @@ struct BoxInput {
 };
 BoxInput DomCurrentInput();
 
+// The text of the user's typing or paste that the page asks the program
+// about (quorbel_box_has_room, platform_web.cpp) before the box takes it;
+// empty at any other time.
+box::ControlText DomAskedInput();
+
 // A box's text, as the page shows it now.
 box::ControlText DomBoxText(Unit box);
 // A box's selection as (anchor, caret); the caret is before the anchor when

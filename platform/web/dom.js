@@ -10,7 +10,8 @@
 //     waits on: clicks, closing the window, and every change to a box's text
 //     (the change found as the stretch between the runs of text before and
 //     after it that stayed the same);
-//   - the keyboard rule, asked before a key reaches a control;
+//   - the keyboard rule, asked before a key reaches a control, and the
+//     box's room, asked before the user's typing or paste reaches it;
 //   - message boxes as <dialog>s, modal or not;
 //   - the page's state after the program ended.
 // Texts arrive and leave as UTF-16 in the program's memory.  Every number
@@ -30,6 +31,7 @@ var QuorbelDom = class {
     this.window = null;
     this.client = null;
     this.idleWaiters = [];
+    this.asked = '';  // the user's input the program is asked about (boxBeforeInput)
     this.scrolls = new Set();  // boxes to scroll to their caret at the next frame
     this.codes = Object.create(null);  // group -> name -> number, as the program gave them
     this.namesByCode = Object.create(null);  // group -> number -> name
@@ -172,6 +174,7 @@ var QuorbelDom = class {
       element.readOnly = readOnly;
       element.value = caption;
       this.shown.set(unit, caption);
+      element.addEventListener('beforeinput', (event) => this.boxBeforeInput(unit, event));
       element.addEventListener('input', (event) => this.boxInput(unit, event));
       element.addEventListener('compositionstart', () => this.composing.add(unit));
       element.addEventListener('compositionend', () => {
@@ -319,6 +322,43 @@ var QuorbelDom = class {
       units: after.length,
       caret: element.selectionEnd,
     });
+  }
+
+  // Typing, a paste or a drop that would make a line longer than the box
+  // holds is refused before the textarea takes it, and the box stays as it
+  // was, as an edit control takes no input beyond its limit.  (An input
+  // method's text cannot be refused: the browser does not let the page.)
+  boxBeforeInput(unit, event) {
+    const inserted = QuorbelDom.insertedBy(event);
+    if (inserted === null || !event.cancelable) return;
+    // A change of the user's that the program has not taken yet leaves the
+    // program nothing to check against.
+    if (this.queue.some((waiting) => waiting.type === 'input' && waiting.unit === unit)) return;
+    this.asked = inserted;
+    const room = Module._quorbel_box_has_room(unit);
+    this.asked = '';
+    if (!room) event.preventDefault();
+  }
+
+  // The text an input event puts in place of the box's selection, or null
+  // for one that does something else (deletes, formats, or replaces another
+  // stretch, as a spelling correction does).
+  static insertedBy(event) {
+    switch (event.inputType) {
+      case 'insertLineBreak':
+      case 'insertParagraph':
+        return '\n';
+      case 'insertText':
+      case 'insertFromPaste':
+      case 'insertFromPasteAsQuotation':
+      case 'insertFromDrop':
+      case 'insertFromYank':
+        // Chromium gives a paste's text as dataTransfer, Firefox as data.
+        if (event.data !== null && event.data !== undefined) return event.data;
+        return event.dataTransfer ? event.dataTransfer.getData('text/plain') : null;
+      default:
+        return null;
+    }
   }
 
   // The length of the run both strings start with, found a block at a time.

@@ -1,7 +1,10 @@
 #include "platform/web/edit_box.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
+
+#include "conversion/cp936.h"
 
 #include "platform/web/world.h"
 
@@ -33,6 +36,15 @@ void EditBox::TakeInput(const BoxInput& input) {
   // its neighbours: the textarea shows what the bytes read as.
   DomRepairBox(unit_, repair->from, repair->to, repair->text, repair->caret);
   model_.SelectionMayHaveMoved();
+}
+
+bool EditBox::HasRoomForInput(std::u16string_view text) {
+  Sync();
+  // The selection the input replaces is the textarea's, as the user left it.
+  model_.SelectionMayHaveMoved();
+  const box::ByteSelection selection = model_.Selection();
+  return model_.HasRoomFor(std::min(selection.anchor, selection.caret),
+                           std::max(selection.anchor, selection.caret), cp936::ViewToBytes(text));
 }
 
 EditBox* FindEditBox(Unit unit) {

@@ -44,6 +44,11 @@ class EditBox : private box::BoxControl {
   void Sync();
   // The user changed the textarea's text as `input` says.
   void TakeInput(const BoxInput& input);
+  // Whether the user's typing or paste of `text` (the textarea's units) over
+  // the textarea's selection leaves every line within MaxLineBytes: a box
+  // refuses what does not fit, as an edit control takes no input beyond its
+  // limit.
+  bool HasRoomForInput(std::u16string_view text);
 
  private:
   std::size_t MaxLineBytes() const override { return web::MaxLineBytes(); }

@@ -231,3 +231,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE int quorbel_key_down(int focused, int key, int s
   const quorbel::KeyPress press{quorbel::web::KeyOfCode(key), shift != 0, ctrl != 0, alt != 0};
   return quorbel::ApplyKeyboardRule(static_cast<quorbel::Unit>(focused), press) ? 1 : 0;
 }
+
+// The page asks, before a box takes the user's typing or paste (dom.js),
+// whether the box has room for it: the text is DomAskedInput's.  The answer
+// never waits, so the program may be asked while it waits for the user.
+extern "C" EMSCRIPTEN_KEEPALIVE int quorbel_box_has_room(int unit) {
+  quorbel::web::EditBox* box = quorbel::web::FindEditBox(static_cast<quorbel::Unit>(unit));
+  return box == nullptr || box->HasRoomForInput(quorbel::web::DomAskedInput()) ? 1 : 0;
+}

@@ -213,13 +213,15 @@ describe('the worked examples, as a user does them', kLimit, () => {
 });
 
 describe('warnings', kLimit, () => {
-  // Lines of at most 8 bytes: the listing of three bytes is 9.
+  // Lines of at most 8 bytes: the listing of three bytes is 9, and a listing
+  // in four lines that each fit reads as nine bytes (a piece across a line
+  // break is one byte).
   const cases = [
     {name: '转换 of an empty text box', text: '', click: kUnits.convert, warning: 'Text内容不能为空'},
     {name: '反转 of an empty Hex box', hex: '', click: kUnits.reverse, warning: 'Hex内容不能为空'},
     {name: '转换 of a listing longer than a line', text: 'abc', hex: 'kept', click: kUnits.convert,
      warning: 'Hex内容过长'},
-    {name: '反转 of a text longer than a line', text: 'kept', hex: '41 42 43 44 45 46 47 48 49 ',
+    {name: '反转 of a text longer than a line', text: 'kept', hex: '41 42 43\n44 45 46\n47 48 49\n4A 4B 4C',
      click: kUnits.reverse, warning: 'Text内容过长'},
   ];
   for (const c of cases) {
@@ -462,6 +464,54 @@ describe("the user's input becomes bytes", kLimit, () => {
     await Idle(page);
     await Click(page, kUnits.convert);
     assert.equal(await Value(page, kUnits.hexBox), 'D6 D0 61 62 ');
+    await page.close();
+  });
+});
+
+describe('a box refuses what the user would make longer than a line', kLimit, () => {
+  // Boxes of lines of at most 8 bytes: what the user types or pastes in the
+  // box `unit` after `start` (typed), and what the box then holds.  What
+  // does not fit is refused whole, and the box stays as it was.
+  const cases = [
+    {name: 'typing stops at the eighth byte', type: '123456789', shown: '12345678'},
+    {name: 'a paste longer than a line', paste: 'abcdefghijkl', shown: ''},
+    {name: 'a paste of a whole line', paste: 'abcdefgh', shown: 'abcdefgh'},
+    {name: 'a paste that makes the line too long', start: 'abcd', paste: 'efghi', shown: 'abcd'},
+    {name: 'a paste of lines that each fit', start: 'abcd', paste: 'efgh\n12345678\nx',
+     shown: 'abcdefgh\n12345678\nx'},
+    {name: 'a paste of lines, one too long', paste: 'ab\n123456789\ncd', shown: ''},
+    {name: 'a paste over a selection of as many bytes', start: 'abcdefgh', select: [2, 4],
+     paste: 'XY', shown: 'abXYefgh'},
+    {name: 'a paste over a selection of fewer bytes', start: 'abcdefgh', select: [2, 4],
+     paste: 'XYZ', shown: 'abcdefgh'},
+    {name: 'Chinese typed: two bytes each', type: '中文中文中', shown: '中文中文'},
+    {name: 'typing on a second line', type: 'abcdefgh\nijklmnopq', shown: 'abcdefgh\nijklmnop'},
+    {name: 'Enter in the middle of a full line, then typing', start: 'abcdefgh', select: [4, 4],
+     type: '\n1234', shown: 'abcd\n1234efgh'},
+  ];
+  for (const c of cases) {
+    test(c.name, async () => {
+      const page = await Open('#max-line-bytes=8');
+      if (c.start) await TypeInto(page, kUnits.textBox, c.start);
+      if (c.select) {
+        await page.$eval(Unit(kUnits.textBox), (box, [from, to]) => box.setSelectionRange(from, to),
+                         c.select);
+      }
+      if (c.type) await TypeInto(page, kUnits.textBox, c.type);
+      if (c.paste) await PasteInto(page, kUnits.textBox, c.paste);
+      assert.equal(await Value(page, kUnits.textBox), c.shown);
+      assert.deepEqual(page.errors, []);
+      await page.close();
+    });
+  }
+
+  test("the Hex box's bytes are what it shows after a refused paste", async () => {
+    const page = await Open('#max-line-bytes=8');
+    await TypeInto(page, kUnits.hexBox, '41 42 43 ');
+    await PasteInto(page, kUnits.hexBox, '44');
+    assert.equal(await Value(page, kUnits.hexBox), '41 42 43');
+    await Click(page, kUnits.reverse);
+    assert.equal(await Value(page, kUnits.textBox), 'ABC');
     await page.close();
   });
 });

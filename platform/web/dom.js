@@ -150,8 +150,6 @@ var QuorbelDom = class {
     const client = document.createElement('div');
     client.className = 'quorbel-client';
     window.append(bar, client);
-    window.style.left = Math.max(0, left) + 'px';
-    window.style.top = Math.max(0, top) + 'px';
     window.style.width = width + 'px';
     window.style.height = height + 'px';
     window.hidden = true;
@@ -161,7 +159,43 @@ var QuorbelDom = class {
     this.screen.replaceChildren(window);
     this.window = window;
     this.client = client;
+    this.windowPlace = {left, top, width, height};
+    this.fit();
+    if (!this.onResize) {
+      this.onResize = () => this.fit();
+      addEventListener('resize', this.onResize);
+    }
     this.units.set(this.code('unit', 'window'), window);
+  }
+
+  // Puts the window where the program placed it, kept on the page; on a
+  // page narrower or shorter than the window (a phone's), scaled down to fit
+  // and centred, so that nothing is cut and nothing scrolls sideways.  Its
+  // text never gets smaller than the page's minimum font size
+  // (--quorbel-minimum-font-size): a page too short for that scrolls up and
+  // down instead.
+  fit() {
+    const window = this.window;
+    const place = this.windowPlace;
+    const screenWidth = document.documentElement.clientWidth;
+    const screenHeight = document.documentElement.clientHeight;
+    const style = getComputedStyle(window);
+    const minimum = parseFloat(style.getPropertyValue('--quorbel-minimum-font-size')) || 0;
+    const smallest = Math.min(1, minimum / (parseFloat(style.fontSize) || minimum || 1));
+    const scale = Math.min(1, screenWidth / place.width,
+                           Math.max(smallest, screenHeight / place.height));
+    let left = place.left, top = place.top;
+    if (scale < 1) {
+      left = (screenWidth - place.width * scale) / 2;
+      top = (screenHeight - place.height * scale) / 2;
+    } else {
+      left = Math.min(left, screenWidth - place.width);
+      top = Math.min(top, screenHeight - place.height);
+    }
+    window.style.left = Math.max(0, Math.floor(left)) + 'px';
+    window.style.top = Math.max(0, Math.floor(top)) + 'px';
+    window.style.transform = scale < 1 ? `scale(${scale})` : '';
+    window.dataset.scale = scale;
   }
 
   createControl(unit, kindCode, caption, left, top, width, height, tabStop, readOnly) {
@@ -543,6 +577,8 @@ var QuorbelDom = class {
   // The end of the program: the window gives way to a notice with the exit
   // code and a button that starts the program again.
   ended(code) {
+    if (this.onResize) removeEventListener('resize', this.onResize);
+    this.onResize = null;
     this.queue = [];
     this.wake = null;
     for (const resolve of this.idleWaiters.splice(0)) resolve();

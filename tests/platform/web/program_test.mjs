@@ -37,8 +37,8 @@ function WorkedExamples() {
 let browser;
 const pages = [];  // every page the tests opened, for the requests they made
 
-async function Open(hash = '') {
-  const page = await OpenProgram(browser, kHtml, hash);
+async function Open(hash = '', viewport = null) {
+  const page = await OpenProgram(browser, kHtml, hash, viewport);
   pages.push(page);
   return page;
 }
@@ -578,6 +578,114 @@ describe('the window', kLimit, () => {
       await Click(page, kUnits.convert);
       await page.screenshot({path: process.env.QUORBEL_SCREENSHOT});
     }
+    await page.close();
+  });
+
+  // Where the window and its parts are on the page, and whether anything
+  // scrolls sideways.
+  const Layout = (page) => page.evaluate(() => {
+    const Rect = (selector) => {
+      const r = document.querySelector(selector).getBoundingClientRect();
+      return {left: r.left, top: r.top, right: r.right, bottom: r.bottom};
+    };
+    const window = document.querySelector('.quorbel-window');
+    const box = document.querySelector('[data-unit="7"]');
+    const scale = window.getBoundingClientRect().width / window.offsetWidth;
+    const screen = document.getElementById('screen');
+    const page = document.scrollingElement;
+    return {
+      width: document.documentElement.clientWidth,
+      height: document.documentElement.clientHeight,
+      window: Rect('.quorbel-window'),
+      parts: ['.quorbel-close', '[data-unit="1"]', '[data-unit="5"]', '[data-unit="7"]'].map(Rect),
+      scale,
+      textPx: parseFloat(getComputedStyle(box).fontSize) * scale,
+      minimumPx: parseFloat(getComputedStyle(document.documentElement)
+                                .getPropertyValue('--quorbel-minimum-font-size')),
+      sideways: [page.scrollLeft, screen.scrollLeft,
+                 Math.max(0, page.scrollWidth - page.clientWidth),
+                 Math.max(0, screen.scrollWidth - screen.clientWidth)],
+    };
+  });
+  // The window and every part of it on the page, scaled only where it must
+  // be, its text no smaller than the page's minimum, nothing sideways.
+  const AssertFits = (seen, name) => {
+    const fits = seen.width >= 400 && seen.height >= 365;
+    if (fits) assert.equal(seen.scale, 1, `${name}: scaled on a screen it fits`);
+    else assert.ok(seen.scale < 1, `${name}: not scaled on a screen it does not fit`);
+    for (const r of [seen.window, ...seen.parts]) {
+      assert.ok(r.left >= 0 && r.right <= seen.width + 0.5, `${name}: cut at the side ${JSON.stringify(r)}`);
+      if (seen.height >= 365 * 0.75) {
+        assert.ok(r.top >= 0 && r.bottom <= seen.height + 0.5, `${name}: cut ${JSON.stringify(r)}`);
+      }
+    }
+    assert.ok(seen.minimumPx >= 9, 'the page names a minimum font size');
+    assert.ok(seen.textPx >= seen.minimumPx - 0.01, `${name}: text of ${seen.textPx} px`);
+    assert.deepEqual(seen.sideways, [0, 0, 0, 0], `${name}: scrolls sideways`);
+  };
+
+  // Screens smaller and larger than the window; a picture of each marked.
+  const screens = [
+    {name: "a phone's screen", width: 375, height: 667, picture: true},
+    {name: "a small phone's screen", width: 320, height: 480},
+    {name: 'a phone held sideways', width: 667, height: 375},
+    {name: 'a page shorter than the window', width: 800, height: 300},
+    {name: "a tablet's screen", width: 768, height: 1024, picture: true},
+    {name: "a laptop's screen", width: 1280, height: 800, picture: true},
+  ];
+  for (const c of screens) {
+    test(`on ${c.name}, ${c.width}x${c.height}, the window fits and works, and nothing ` +
+         'scrolls sideways', async () => {
+      const page = await Open('', {width: c.width, height: c.height});
+      AssertFits(await Layout(page), 'opened');
+      // Used as a user would: a tap in the box, typing, 转换, Tab round
+      // the controls, and the warning of an empty box.
+      await page.click(Unit(kUnits.textBox));
+      await page.keyboard.type('Quorbel 中文');
+      await Idle(page);
+      await Click(page, kUnits.convert);
+      assert.equal(await Value(page, kUnits.hexBox), '51 75 6F 72 62 65 6C 20 D6 D0 CE C4 ');
+      for (let i = 0; i < 6; ++i) await page.keyboard.press('Tab');
+      AssertFits(await Layout(page), 'used');
+      if (c.picture && process.env.QUORBEL_SCREENSHOT) {
+        await page.screenshot({
+          path: process.env.QUORBEL_SCREENSHOT.replace(/\.png$/, `-${c.width}x${c.height}.png`)});
+      }
+      await page.click(Unit(kUnits.hexBox));
+      await page.$eval(Unit(kUnits.textBox), (box) => box.select());
+      await page.focus(Unit(kUnits.textBox));
+      await page.keyboard.press('Delete');
+      await Idle(page);
+      await page.click(Unit(kUnits.convert));
+      await page.waitForSelector('dialog[open]');
+      const dialog = await page.$eval('dialog[open]', (d) => {
+        const r = d.getBoundingClientRect();
+        return {left: r.left, right: r.right, top: r.top, bottom: r.bottom};
+      });
+      assert.ok(dialog.left >= 0 && dialog.right <= c.width && dialog.top >= 0 &&
+                dialog.bottom <= c.height, `the message box is cut: ${JSON.stringify(dialog)}`);
+      await page.keyboard.press('Enter');
+      await Idle(page);
+      AssertFits(await Layout(page), 'after the warning');
+      await page.close();
+    });
+  }
+
+  test('a page made smaller and larger again scales the window down and back', async () => {
+    const page = await Open();
+    const sizes = [{width: 375, height: 667}, {width: 300, height: 700}, {width: 800, height: 600}];
+    const scales = [];
+    for (const size of sizes) {
+      await page.setViewport(size);
+      await page.waitForFunction((width) => document.documentElement.clientWidth === width, {},
+                                 size.width);
+      // The page fits its window when it next draws after the change.
+      await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(resolve)));
+      const seen = await Layout(page);
+      AssertFits(seen, `${size.width}x${size.height}`);
+      scales.push(Math.round(seen.scale * 1000) / 1000);
+    }
+    assert.deepEqual(scales, [0.938, 0.75, 1]);
     await page.close();
   });
 

@@ -61,6 +61,8 @@ var QuorbelDom = class {
   // Throws unless the program's table names exactly the codes this file
   // reads by: the program then stops at its start.
   checkCodes() {
+    // The program's first call: its WebAssembly is compiled and running.
+    performance.mark('quorbel-program-started');  // for the benchmark
     const wrong = QuorbelDom.codeMismatches(this.codes);
     if (wrong.length) {
       throw new Error('The program and its page name different codes: ' + wrong.join('; '));
@@ -268,7 +270,9 @@ var QuorbelDom = class {
   showWindow(first) {
     this.window.hidden = false;
     this.focus(first);
-    performance.mark('quorbel-window-shown');  // for the benchmark
+    performance.mark('quorbel-window-shown');  // for the benchmark, as the next
+    // After the frame that first draws it.
+    requestAnimationFrame(() => setTimeout(() => performance.mark('quorbel-window-painted'), 0));
   }
 
   focus(unit) {

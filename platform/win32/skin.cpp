@@ -393,7 +393,7 @@ SkinnedKind SkinnedKindOf(HWND window) {
         return SkinnedKind::kNone;  // owner-drawn and the other kinds keep their look
     }
   }
-  if (ClassIs(window, L"Edit")) {
+  if (ClassIs(window, L"Edit") || ClassIs(window, kBoxClass)) {
     const HWND parent = GetParent(window);
     return parent != nullptr && ClassIs(parent, L"SysIPAddress32") ? SkinnedKind::kNone
                                                                    : SkinnedKind::kEditBox;

@@ -322,18 +322,19 @@ TEST(ManifestTest, IsEmbeddedAndAsksForStylesAndDpiAwareness) {
   }
 }
 
-// The boxes are Common Controls 6 EDIT controls: their class lives in the
+// The buttons are Common Controls 6 buttons: their class lives in the
 // comctl32 of the Common Controls 6.0 assembly, which says so by its version
 // (6 or later on Windows; Wine's says 5.81 of every comctl32 it has) or by
-// the folder the assembly is kept in.
-TEST_F(DpiTest, TheBoxesComeFromCommonControlsSix) {
+// the folder the assembly is kept in.  (The boxes are windows of the
+// program's own class.)
+TEST_F(DpiTest, TheButtonsComeFromCommonControlsSix) {
   HMODULE module = nullptr;
   ASSERT_TRUE(GetModuleHandleExW(
       GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-      reinterpret_cast<LPCWSTR>(GetClassLongPtrW(Control(Unit::编辑框1), GCLP_WNDPROC)), &module));
+      reinterpret_cast<LPCWSTR>(GetClassLongPtrW(Control(Unit::按钮1), GCLP_WNDPROC)), &module));
   const auto get_version = reinterpret_cast<DLLGETVERSIONPROC>(
       reinterpret_cast<void*>(GetProcAddress(module, "DllGetVersion")));
-  ASSERT_NE(get_version, nullptr) << "the EDIT class is not comctl32's";
+  ASSERT_NE(get_version, nullptr) << "the Button class is not comctl32's";
   DLLVERSIONINFO version = {};
   version.cbSize = sizeof version;
   ASSERT_EQ(get_version(&version), S_OK);

@@ -24,10 +24,10 @@ void BoxView::SetFont(HFONT font, bool redraw) {
   TEXTMETRICW metrics = {};
   GetTextMetricsW(measure_dc_, &metrics);
   line_height_ = std::max<int>(1, metrics.tmHeight);
-  // The text starts at the client area's left edge and wraps at its right
-  // one, where the boxes' EDIT controls drew it with the program's font.
+  // A pixel either side of the text, where the boxes' EDIT controls drew
+  // it with the program's font.
   const int average = std::max<int>(1, metrics.tmAveCharWidth);
-  margin_left_ = margin_right_ = 0;
+  margin_left_ = margin_right_ = 1;
   const HDC dc = measure_dc_;
   // Each unit's advance, asked once per font: a character of another font
   // that GDI links in for Chinese is measured as it is drawn.

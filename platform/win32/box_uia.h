@@ -146,6 +146,9 @@ struct IValueProvider : public IUnknown {
   virtual HRESULT STDMETHODCALLTYPE get_IsReadOnly(BOOL* read_only) = 0;
 };
 
+// windows.h defines FindText as FindTextA or FindTextW; the method takes
+// that name alike in every file that includes this one, and a COM method
+// is known by its place in the table, not by its name.
 struct ITextRangeProvider : public IUnknown {
   virtual HRESULT STDMETHODCALLTYPE Clone(ITextRangeProvider** clone) = 0;
   virtual HRESULT STDMETHODCALLTYPE Compare(ITextRangeProvider* range, BOOL* same) = 0;

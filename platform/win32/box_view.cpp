@@ -62,6 +62,7 @@ BoxView::BoxView(HWND window, HWND notify)
 }
 
 BoxView::~BoxView() {
+  ForgetUiaSource(window_);
   if (measure_dc_ != nullptr) {
     SelectObject(measure_dc_, measure_dc_font_);
     DeleteDC(measure_dc_);
@@ -258,6 +259,8 @@ void BoxView::TextChanged() {
   Notify(EN_CHANGE);
   NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, window_, OBJID_CLIENT, CHILDID_SELF);
   NotifyWinEvent(EVENT_OBJECT_TEXTSELECTIONCHANGED, window_, OBJID_CLIENT, CHILDID_SELF);
+  RaiseUiaTextChanged(window_);
+  RaiseUiaSelectionChanged(window_);
 }
 
 void BoxView::Notify(WORD code) {
@@ -366,6 +369,7 @@ void BoxView::SelectionChanged() {
   Invalidate();
   PlaceSystemCaret();
   NotifyWinEvent(EVENT_OBJECT_TEXTSELECTIONCHANGED, window_, OBJID_CLIENT, CHILDID_SELF);
+  RaiseUiaSelectionChanged(window_);
 }
 
 int BoxView::FirstVisiblePosition() { return TopLine().start; }
@@ -718,7 +722,15 @@ LRESULT BoxView::Handle(UINT message, WPARAM w_param, LPARAM l_param) {
       }
       break;
     case WM_GETOBJECT:
+      // UI Automation's request first; the rest is Active Accessibility's.
+      if (const std::optional<LRESULT> answer = AnswerUiaObject(window_, w_param, l_param, &uia_source_)) {
+        return *answer;
+      }
       if (static_cast<LONG>(l_param) == OBJID_CLIENT) return AnswerBoxObject(window_, w_param);
+      break;
+    case WM_DESTROY:
+      // What clients hold of the box answers that it is gone from now on.
+      ForgetUiaSource(window_);
       break;
     default:
       break;

@@ -23,8 +23,9 @@
 // The code is cut by job: box_view.cpp (the document, the model's control,
 // the user's edits and their history, scrolling, the caret, the EDIT
 // messages), box_view_paint.cpp (measures, drawing, the system caret),
-// box_view_keys.cpp (keys, typing, the clipboard, input methods) and
-// box_view_mouse.cpp (the mouse, the context menu, dragging text).
+// box_view_keys.cpp (keys, typing, the clipboard, input methods),
+// box_view_mouse.cpp (the mouse, the context menu, dragging text) and
+// box_view_uia.cpp (what UI Automation reads of the view, box_uia.h).
 #pragma once
 
 #include <windows.h>
@@ -39,6 +40,7 @@
 #include "platform/box/box_lines.h"
 #include "platform/box/box_model.h"
 #include "platform/box/caret_rules.h"
+#include "platform/win32/box_uia.h"
 
 namespace quorbel::win32 {
 
@@ -213,6 +215,30 @@ class BoxView : private box::BoxControl {
   void PlaceComposition();
   LRESULT OnImeRequest(WPARAM w_param, LPARAM l_param);
 
+  // --- UI Automation (box_view_uia.cpp) -----------------------------------
+  // The view as the UI Automation provider reads it, in the view's
+  // positions; the provider's names would clash with the view's own.
+  class UiaSource final : public UiaBoxSource {
+   public:
+    explicit UiaSource(BoxView* view) : view_(view) {}
+    HWND Window() override { return view_->window_; }
+    std::u16string_view Text() override { return view_->Text(); }
+    std::pair<int, int> Selection() override;
+    void Select(int anchor, int caret) override;
+    box::TextSpan LineAt(int position) override;
+    box::TextSpan VisibleSpan() override;
+    RECT ScreenRect(int position) override { return view_->ScreenRect(position); }
+    int PositionAt(POINT point) override;
+    void ShowPosition(int position, bool at_top) override;
+    bool ReplaceText(std::wstring_view text) override;
+    std::wstring Name() override;
+    bool HasFocus() override { return view_->Focused(); }
+    bool IsReadOnly() override { return view_->read_only_; }
+
+   private:
+    BoxView* view_;
+  };
+
   // --- Mouse, menu, dragging (box_view_mouse.cpp) -------------------------
   void OnButtonDown(POINT point, WPARAM keys, bool twice);
   void OnMouseMove(POINT point);
@@ -273,6 +299,8 @@ class BoxView : private box::BoxControl {
   DWORD double_click_time_ = 0;
   POINT double_click_point_{};
   bool composing_ = false;
+
+  UiaSource uia_source_{this};
 };
 
 }  // namespace quorbel::win32

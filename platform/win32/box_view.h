@@ -195,7 +195,14 @@ class BoxView : private box::BoxControl {
   void SetFont(HFONT font, bool redraw);
   void Relayout();
   void Paint(HDC dc);
-  void PaintLine(HDC dc, const box::BoxLines::Line& line, int y, COLORREF text, COLORREF background);
+  // What a paint draws the lines with, chosen once per paint.
+  struct LineColours {
+    COLORREF text = 0;
+    COLORREF background = 0;
+    COLORREF selection = 0;
+    COLORREF selection_text = 0;
+  };
+  void PaintLine(HDC dc, const box::BoxLines::Line& line, int y, const LineColours& colours);
   void PlaceSystemCaret();
   void Invalidate();
   bool Focused() const { return GetFocus() == window_; }

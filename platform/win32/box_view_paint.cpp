@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/high_contrast.h"
+
 namespace quorbel::win32 {
 namespace {
 
@@ -113,8 +115,7 @@ void BoxView::PlaceSystemCaret() {
   NotifyWinEvent(EVENT_OBJECT_LOCATIONCHANGE, window_, OBJID_CARET, CHILDID_SELF);
 }
 
-void BoxView::PaintLine(HDC dc, const box::BoxLines::Line& line, int y, COLORREF text_colour,
-                        COLORREF background) {
+void BoxView::PaintLine(HDC dc, const box::BoxLines::Line& line, int y, const LineColours& colours) {
   const std::u16string_view view = lines_.TextOf(line);
   const std::u16string text(view);  // the breaker's text lives until its next call
   if (text.empty()) return;
@@ -130,8 +131,8 @@ void BoxView::PaintLine(HDC dc, const box::BoxLines::Line& line, int y, COLORREF
     selected_from = std::clamp(selection_.Start() - line.start, 0, static_cast<int>(text.size()));
     selected_to = std::clamp(selection_.End() - line.start, 0, static_cast<int>(text.size()));
   }
-  const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
-  const COLORREF highlight_text = GetSysColor(COLOR_HIGHLIGHTTEXT);
+  const COLORREF highlight = colours.selection;
+  const COLORREF highlight_text = colours.selection_text;
   if (selected_to > selected_from) {
     const RECT band = {x[static_cast<std::size_t>(selected_from)], y, x[static_cast<std::size_t>(selected_to)],
                        y + LineHeight()};
@@ -159,8 +160,8 @@ void BoxView::PaintLine(HDC dc, const box::BoxLines::Line& line, int y, COLORREF
       while (next < end && text[next] >= 0xDC00 && text[next] < 0xE000) ++next;
       advances[i - start] = x[next] - x[i];
     }
-    SetTextColor(dc, selected ? highlight_text : text_colour);
-    SetBkColor(dc, selected ? highlight : background);
+    SetTextColor(dc, selected ? highlight_text : colours.text);
+    SetBkColor(dc, selected ? highlight : colours.background);
     ExtTextOutW(dc, x[start], y, 0, nullptr, reinterpret_cast<const wchar_t*>(text.data() + start),
                 static_cast<UINT>(end - start), advances.data());
     start = end;
@@ -178,29 +179,40 @@ void BoxView::Paint(HDC target) {
   const HGDIOBJ old_font = SelectObject(dc, font_ != nullptr ? static_cast<HGDIOBJ>(font_) : GetStockObject(SYSTEM_FONT));
 
   // The parent's colours, asked as EDIT asks them: a box that takes no
-  // input is coloured as static text.
+  // input is coloured as static text.  Under a high-contrast theme, the
+  // system's colours of a box and its text, and of the highlight.
   const bool enabled = IsWindowEnabled(window_) != FALSE;
-  const UINT question = read_only_ || !enabled ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT;
-  SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-  SetBkColor(dc, GetSysColor(read_only_ || !enabled ? COLOR_BTNFACE : COLOR_WINDOW));
-  const HWND parent = GetParent(window_);
-  auto brush = parent != nullptr ? reinterpret_cast<HBRUSH>(SendMessageW(parent, question, reinterpret_cast<WPARAM>(dc),
-                                                                         reinterpret_cast<LPARAM>(window_)))
-                                 : nullptr;
-  if (brush == nullptr) {
-    brush = reinterpret_cast<HBRUSH>(DefWindowProcW(window_, question, reinterpret_cast<WPARAM>(dc),
-                                                    reinterpret_cast<LPARAM>(window_)));
-  }
-  const COLORREF text_colour = enabled ? GetTextColor(dc) : GetSysColor(COLOR_GRAYTEXT);
-  const COLORREF background = GetBkColor(dc);
   const RECT all = {0, 0, width, height};
-  FillRect(dc, &all, brush != nullptr ? brush : GetSysColorBrush(COLOR_WINDOW));
+  LineColours colours;
+  if (const std::optional<SkinColours> contrast = HighContrastColours()) {
+    colours = {enabled ? contrast->box_text : contrast->disabled_text, contrast->box, contrast->selection,
+               contrast->selection_text};
+    const HBRUSH brush = CreateSolidBrush(colours.background);
+    FillRect(dc, &all, brush);
+    DeleteObject(brush);
+  } else {
+    const UINT question = read_only_ || !enabled ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT;
+    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    SetBkColor(dc, GetSysColor(read_only_ || !enabled ? COLOR_BTNFACE : COLOR_WINDOW));
+    const HWND parent = GetParent(window_);
+    auto brush = parent != nullptr
+                     ? reinterpret_cast<HBRUSH>(SendMessageW(parent, question, reinterpret_cast<WPARAM>(dc),
+                                                             reinterpret_cast<LPARAM>(window_)))
+                     : nullptr;
+    if (brush == nullptr) {
+      brush = reinterpret_cast<HBRUSH>(DefWindowProcW(window_, question, reinterpret_cast<WPARAM>(dc),
+                                                      reinterpret_cast<LPARAM>(window_)));
+    }
+    colours = {enabled ? GetTextColor(dc) : GetSysColor(COLOR_GRAYTEXT), GetBkColor(dc),
+               GetSysColor(COLOR_HIGHLIGHT), GetSysColor(COLOR_HIGHLIGHTTEXT)};
+    FillRect(dc, &all, brush != nullptr ? brush : GetSysColorBrush(COLOR_WINDOW));
+  }
   SetBkMode(dc, TRANSPARENT);
 
   box::BoxLines::Line line = TopLine();
   const int rows = height / LineHeight() + 1;
   for (int row = 0; row < rows; ++row) {
-    PaintLine(dc, line, row * LineHeight(), text_colour, background);
+    PaintLine(dc, line, row * LineHeight(), colours);
     if (!lines_.NextLine(&line)) break;
   }
 

@@ -1,6 +1,14 @@
 #include "platform/win32/high_contrast.h"
 
 namespace quorbel::win32 {
+namespace {
+
+std::optional<bool>& Override() {
+  static std::optional<bool> on;
+  return on;
+}
+
+}  // namespace
 
 bool HighContrastOn() {
   HIGHCONTRASTW high_contrast = {};
@@ -23,7 +31,11 @@ SkinColours SystemSkinColours() {
   return colours;
 }
 
-std::optional<SkinColours> HighContrastColours() { return HighContrastColours(HighContrastOn()); }
+std::optional<SkinColours> HighContrastColours() {
+  return HighContrastColours(Override().has_value() ? *Override() : HighContrastOn());
+}
+
+void SetHighContrastOverride(std::optional<bool> on) { Override() = on; }
 
 std::optional<SkinColours> HighContrastColours(bool high_contrast_on) {
   if (!high_contrast_on) return std::nullopt;

@@ -38,12 +38,20 @@ bool HighContrastOn();
 SkinColours SystemSkinColours();
 
 // The colours to draw with instead of the scheme's: the system's while a
-// high-contrast theme is on, nothing otherwise.  Read them again after each
+// high-contrast theme is on (or is said to be, SetHighContrastOverride),
+// nothing otherwise.  Read them again after each
 // change (IsHighContrastChange): the user may switch themes at any time.
 // if (auto colours = HighContrastColours()) Fill(dc, rect, colours->face);
 std::optional<SkinColours> HighContrastColours();
 // The same, with whether the theme is on given.
 std::optional<SkinColours> HighContrastColours(bool high_contrast_on);
+
+// Says whether the theme is on, for HighContrastColours() to take instead
+// of asking the system; nullopt asks the system again.  For a system that
+// cannot switch the theme (Wine 8 refuses SPI_SETHIGHCONTRAST) and for the
+// tests of the skin's colours.  Draw again after a change (as after
+// IsHighContrastChange).
+void SetHighContrastOverride(std::optional<bool> on);
 
 // Whether a message a top-level window receives tells that the theme or
 // the system's colours changed, after which the skin and the boxes are

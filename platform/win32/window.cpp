@@ -12,6 +12,7 @@
 #include "platform/platform.h"
 #include "platform/win32/dpi.h"
 #include "platform/win32/edit_box.h"
+#include "platform/win32/high_contrast.h"
 #include "platform/win32/world.h"
 #include "platform/win32/wide_text.h"
 
@@ -54,9 +55,18 @@ void OnCommand(WPARAM w_param, LPARAM l_param) {
   if (unit != Unit::window) RaiseEvent(kMainWindowId, unit, kClickedEvent);
 }
 
-// Boxes: black on white.  Frames and read-only boxes: black on button face.
+// Boxes: black on white.  Frames and read-only boxes: black on button face;
+// under a high-contrast theme, the face's own text colour (the boxes take
+// the system's colours themselves then).
 LRESULT OnControlColour(UINT message, WPARAM w_param) {
   const HDC dc = reinterpret_cast<HDC>(w_param);
+  if (message != WM_CTLCOLOREDIT) {
+    if (const std::optional<SkinColours> contrast = HighContrastColours()) {
+      SetTextColor(dc, contrast->face_text);
+      SetBkColor(dc, contrast->face);
+      return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+    }
+  }
   SetTextColor(dc, RGB(0, 0, 0));
   if (message == WM_CTLCOLOREDIT) {
     SetBkColor(dc, RGB(255, 255, 255));
@@ -113,6 +123,11 @@ void OnNcDestroy() {
 }
 
 LRESULT CALLBACK MainWindowProcedure(HWND window, UINT message, WPARAM w_param, LPARAM l_param) {
+  // The theme or the system's colours changed: the skinned controls and the
+  // boxes draw again, frames included, in the colours read afresh.
+  if (IsHighContrastChange(message, w_param)) {
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+  }
   switch (message) {
     case WM_COMMAND:
       OnCommand(w_param, l_param);

@@ -276,17 +276,31 @@ LRESULT BoxView::OnImeComposition(WPARAM w_param, LPARAM l_param) {
 }
 
 LRESULT BoxView::OnImeRequest(WPARAM w_param, LPARAM l_param) {
-  if (w_param != IMR_RECONVERTSTRING) return DefWindowProcW(window_, WM_IME_REQUEST, w_param, l_param);
-  // The caret's paragraph, at most a few hundred units around the
-  // selection, with the selection as the part to convert again.
-  const box::LineText::Paragraph paragraph = document_.ParagraphAt(selection_.caret);
+  if (w_param != IMR_RECONVERTSTRING && w_param != IMR_CONFIRMRECONVERTSTRING) {
+    return DefWindowProcW(window_, WM_IME_REQUEST, w_param, l_param);
+  }
+  // The selection's paragraph, at most a few hundred units around the
+  // selection, with the selection as the part to convert again; a selection
+  // over a line break has nothing to convert again.
+  const box::LineText::Paragraph paragraph = document_.ParagraphAt(selection_.Start());
+  const int paragraph_end = paragraph.position + paragraph.length;
+  if (selection_.End() > paragraph_end) return 0;
   constexpr int kAround = 256;
   const int from = std::max(paragraph.position, selection_.Start() - kAround);
-  const int to = std::min(paragraph.position + paragraph.length, selection_.End() + kAround);
-  if (selection_.End() > to) return 0;
+  const int to = std::min(paragraph_end, selection_.End() + kAround);
   const std::u16string_view text = Text().substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
-  const std::size_t size = sizeof(RECONVERTSTRING) + (text.size() + 1) * sizeof(wchar_t);
   auto* reconvert = reinterpret_cast<RECONVERTSTRING*>(l_param);
+  if (w_param == IMR_CONFIRMRECONVERTSTRING) {
+    // The input method's choice of what to convert: taken, as the
+    // selection its result replaces, when it lies within the string.
+    if (reconvert == nullptr || reconvert->dwCompStrOffset % sizeof(wchar_t) != 0) return FALSE;
+    const std::size_t offset = reconvert->dwCompStrOffset / sizeof(wchar_t);
+    if (offset > text.size() || reconvert->dwCompStrLen > text.size() - offset) return FALSE;
+    const int start = from + static_cast<int>(offset);
+    SetSelection(start, start + static_cast<int>(reconvert->dwCompStrLen));
+    return TRUE;
+  }
+  const std::size_t size = sizeof(RECONVERTSTRING) + (text.size() + 1) * sizeof(wchar_t);
   if (reconvert == nullptr) return static_cast<LRESULT>(size);
   if (reconvert->dwSize < size) return 0;
   reconvert->dwVersion = 0;

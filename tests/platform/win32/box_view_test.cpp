@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -505,25 +506,97 @@ TEST_F(BoxViewTest, AnInputMethodsResultIsOneEdit) {
 }
 
 // An input method that converts the selection again asks for it and the
-// text around it in the caret's paragraph (IMR_RECONVERTSTRING).
+// text around it in its paragraph (IMR_RECONVERTSTRING), and may then ask
+// whether the range it chose in that text will do
+// (IMR_CONFIRMRECONVERTSTRING): the range it confirms is what its result
+// replaces.
+struct Reconversion {
+  std::vector<BYTE> memory;
+  RECONVERTSTRING* Get() { return reinterpret_cast<RECONVERTSTRING*>(memory.data()); }
+  std::wstring String() {
+    return std::wstring(reinterpret_cast<const wchar_t*>(memory.data() + Get()->dwStrOffset), Get()->dwStrLen);
+  }
+};
+
+// The box's answer to IMR_RECONVERTSTRING, or nothing when it has none.
+std::optional<Reconversion> AskReconversion(HWND box) {
+  const LRESULT size = SendMessageW(box, WM_IME_REQUEST, IMR_RECONVERTSTRING, 0);
+  if (size == 0) return std::nullopt;
+  EXPECT_GE(size, static_cast<LRESULT>(sizeof(RECONVERTSTRING)));
+  Reconversion reconversion{std::vector<BYTE>(static_cast<std::size_t>(size))};
+  reconversion.Get()->dwSize = static_cast<DWORD>(size);
+  EXPECT_EQ(SendMessageW(box, WM_IME_REQUEST, IMR_RECONVERTSTRING, reinterpret_cast<LPARAM>(reconversion.Get())),
+            size);
+  return reconversion;
+}
+
 TEST_F(BoxViewTest, AnInputMethodGetsTheSelectionToConvertAgain) {
-  Show("x\r\nab\xD6\xD0" "cd\r\ny");
-  Select(5, 6);  // 中
-  const LRESULT size = SendMessageW(Box(), WM_IME_REQUEST, IMR_RECONVERTSTRING, 0);
-  ASSERT_GE(size, static_cast<LRESULT>(sizeof(RECONVERTSTRING)));
-  std::vector<BYTE> memory(static_cast<std::size_t>(size));
-  auto* reconvert = reinterpret_cast<RECONVERTSTRING*>(memory.data());
-  reconvert->dwSize = static_cast<DWORD>(size);
-  ASSERT_EQ(SendMessageW(Box(), WM_IME_REQUEST, IMR_RECONVERTSTRING, reinterpret_cast<LPARAM>(reconvert)), size);
-  const auto* chars = reinterpret_cast<const wchar_t*>(memory.data() + reconvert->dwStrOffset);
-  EXPECT_EQ(std::wstring(chars, reconvert->dwStrLen), L"ab中cd") << "the caret's paragraph, no line break";
-  EXPECT_EQ(reconvert->dwCompStrOffset, 2 * sizeof(wchar_t));
-  EXPECT_EQ(reconvert->dwCompStrLen, 1u);
-  EXPECT_EQ(reconvert->dwTargetStrLen, 1u);
-  reconvert->dwSize = static_cast<DWORD>(sizeof(RECONVERTSTRING));
-  EXPECT_EQ(SendMessageW(Box(), WM_IME_REQUEST, IMR_RECONVERTSTRING, reinterpret_cast<LPARAM>(reconvert)), 0)
-      << "too small a buffer";
-  EXPECT_EQ(Bytes(), "x\r\nab\xD6\xD0" "cd\r\ny");
+  struct Case {
+    const char* name;
+    const char* bytes;
+    int anchor, caret;  // the view's positions, a line break one
+    bool answered;
+    std::wstring string;
+    DWORD offset, length;  // the part to convert, in units
+  } const cases[] = {
+      {"a selection in a paragraph", "x\r\nab\xD6\xD0" "cd\r\ny", 4, 5, true, L"ab中cd", 2, 1},
+      {"selected backwards", "x\r\nab\xD6\xD0" "cd\r\ny", 5, 3, true, L"ab中cd", 1, 2},
+      {"a caret", "ab\r\ncd", 4, 4, true, L"cd", 1, 0},
+      {"a selection that ends where the next paragraph starts", "abcd\r\nef", 0, 5, false, L"", 0, 0},
+      {"a selection over a line break", "abcd\r\nef", 2, 6, false, L"", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Show(c.bytes);
+    View().SetSelection(c.anchor, c.caret);
+    std::optional<Reconversion> reconversion = AskReconversion(Box());
+    ASSERT_EQ(reconversion.has_value(), c.answered);
+    if (!c.answered) continue;
+    RECONVERTSTRING* reconvert = reconversion->Get();
+    EXPECT_EQ(reconversion->String(), c.string) << "the selection's paragraph, no line break";
+    EXPECT_EQ(reconvert->dwCompStrOffset, c.offset * sizeof(wchar_t));
+    EXPECT_EQ(reconvert->dwCompStrLen, c.length);
+    EXPECT_EQ(reconvert->dwTargetStrOffset, c.offset * sizeof(wchar_t));
+    EXPECT_EQ(reconvert->dwTargetStrLen, c.length);
+    EXPECT_EQ(Bytes(), c.bytes);
+  }
+
+  // Too small a buffer is no answer.
+  Show("ab");
+  View().SetSelection(0, 1);
+  RECONVERTSTRING small = {};
+  small.dwSize = sizeof(RECONVERTSTRING);
+  EXPECT_EQ(SendMessageW(Box(), WM_IME_REQUEST, IMR_RECONVERTSTRING, reinterpret_cast<LPARAM>(&small)), 0);
+
+  // The range the input method confirms: within the string handed out, it
+  // becomes the selection its result replaces; beyond it, it is refused.
+  struct Confirm {
+    const char* name;
+    DWORD offset, length;  // in units
+    LRESULT answer;
+    int anchor, caret;  // the selection after
+  } const confirms[] = {
+      {"the range handed out", 2, 1, TRUE, 4, 5},
+      {"the whole string", 0, 5, TRUE, 2, 7},
+      {"a caret at the string's end", 5, 0, TRUE, 7, 7},
+      {"past the string's end", 4, 2, FALSE, 4, 5},
+      {"starting past it", 6, 0, FALSE, 4, 5},
+      {"an offset wider than the string", 0xFFFFFFF0u, 1, FALSE, 4, 5},
+  };
+  for (const Confirm& c : confirms) {
+    SCOPED_TRACE(c.name);
+    Show("x\r\nab\xD6\xD0" "cd\r\ny");
+    View().SetSelection(4, 5);
+    std::optional<Reconversion> reconversion = AskReconversion(Box());
+    ASSERT_TRUE(reconversion.has_value());
+    RECONVERTSTRING* reconvert = reconversion->Get();
+    reconvert->dwCompStrOffset = reconvert->dwTargetStrOffset = c.offset * sizeof(wchar_t);
+    reconvert->dwCompStrLen = reconvert->dwTargetStrLen = c.length;
+    EXPECT_EQ(SendMessageW(Box(), WM_IME_REQUEST, IMR_CONFIRMRECONVERTSTRING, reinterpret_cast<LPARAM>(reconvert)),
+              c.answer);
+    EXPECT_EQ(View().CurrentSelection().Start(), c.anchor);
+    EXPECT_EQ(View().CurrentSelection().End(), c.caret);
+  }
 }
 
 // The events a screen reader waits for, as NotifyWinEvent raises them.

@@ -314,6 +314,9 @@ class BoxView : private box::BoxControl {
   DWORD double_click_time_ = 0;
   POINT double_click_point_{};
   bool composing_ = false;
+  // The high surrogate of a character typed as two WM_CHARs, until its low
+  // one comes.
+  wchar_t high_surrogate_ = L'\0';
 
   UiaSource uia_source_{this};
 };

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace quorbel::win32 {
 namespace {
@@ -111,6 +112,21 @@ bool BoxView::OnKeyDown(WPARAM key) {
 }
 
 bool BoxView::OnChar(wchar_t ch) {
+  // A character outside the basic plane comes as two messages, its high
+  // surrogate then its low one: typed together, as one character (which
+  // the code page makes "?"); a half without the other is dropped.
+  const wchar_t high = std::exchange(high_surrogate_, L'\0');
+  if (ch >= 0xD800 && ch < 0xDC00) {
+    high_surrogate_ = ch;
+    return true;
+  }
+  if (ch >= 0xDC00 && ch < 0xE000) {
+    if (high != L'\0') {
+      const char16_t pair[] = {static_cast<char16_t>(high), static_cast<char16_t>(ch)};
+      Type(std::u16string_view(pair, 2));
+    }
+    return true;
+  }
   switch (ch) {
     case 0x01:  // Ctrl+A
       SelectAll();

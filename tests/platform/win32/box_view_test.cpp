@@ -228,6 +228,33 @@ TEST_F(BoxViewTest, AnEditThatWouldMakeALineTooLongIsRefused) {
   win32::SetMaxLineBytesForTesting(box::kMaxLineBytes);
 }
 
+// A character outside the basic plane typed as its two surrogates, one
+// message each, is one character, which code page 936 makes "?"; a half
+// without the other is dropped.
+TEST_F(BoxViewTest, ACharacterTypedAsTwoSurrogatesIsOne) {
+  struct Case {
+    const char* name;
+    UINT message;
+    std::vector<wchar_t> units;  // between "a" and "b"
+    std::string bytes;
+  } const cases[] = {
+      {"a pair of WM_CHARs", WM_CHAR, {0xD83D, 0xDE00}, "a?b"},
+      {"a pair of WM_IME_CHARs", WM_IME_CHAR, {0xD83D, 0xDE00}, "a?b"},
+      {"a lone high surrogate", WM_CHAR, {0xD83D}, "ab"},
+      {"a lone low surrogate", WM_CHAR, {0xDE00}, "ab"},
+      {"two high surrogates, then the low one", WM_CHAR, {0xD83D, 0xD83D, 0xDE00}, "a?b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Show("");
+    SetFocus(Box());
+    SendMessageW(Box(), c.message, L'a', 1);
+    for (wchar_t unit : c.units) SendMessageW(Box(), c.message, unit, 1);
+    SendMessageW(Box(), c.message, L'b', 1);
+    EXPECT_EQ(Bytes(), c.bytes);
+  }
+}
+
 TEST_F(BoxViewTest, UndoAndRedoStepThroughTheUsersEdits) {
   Show("");
   SetFocus(Box());

@@ -95,12 +95,13 @@ export function Idle(page) {
   return page.evaluate(() => document.getElementById('screen').quorbelDom.idle());
 }
 
-// A key pressed with Ctrl that edits (KeyX, KeyC, KeyV, KeyZ), as the user
-// presses it.  Chromium's headless keyboard leaves editing shortcuts to the
-// embedder, so the key carries its editing command there.
+// A key pressed with Ctrl that edits (KeyX, KeyC, KeyV, KeyZ, KeyY, KeyA), as
+// the user presses it.  Chromium's headless keyboard leaves the clipboard's
+// shortcuts to the embedder, so there Cut, Copy and Paste carry their
+// editing command; undo, redo and select-all are the box's own keys.
 export async function EditKey(page, code) {
-  if (kChromium) {
-    const commands = {KeyX: 'Cut', KeyC: 'Copy', KeyV: 'Paste', KeyZ: 'Undo', KeyA: 'SelectAll'};
+  const commands = {KeyX: 'Cut', KeyC: 'Copy', KeyV: 'Paste'};
+  if (kChromium && Object.hasOwn(commands, code)) {
     await page.keyboard.press(code, {commands: [commands[code]]});
     return;
   }

@@ -43,7 +43,16 @@ async function Open(hash = '') {
   return page;
 }
 
-const Value = (page, unit) => page.$eval(Unit(unit), (box) => box.value);
+// A box's whole text, as its view holds it (the page's own hook: the box's
+// textarea holds only the stretch around the caret of a long text).
+const Value = (page, unit) => page.evaluate((unit) =>
+  document.getElementById('screen').quorbelDom.boxText(unit), unit);
+
+// Selects everything in the box, as the user does with Ctrl+A.
+async function SelectAll(page, unit) {
+  await page.focus(Unit(unit));
+  await EditKey(page, 'KeyA');
+}
 
 // Types into the box as a user does, through the keyboard, a key for each
 // character (one the keyboard does not have arrives as the browser's typed
@@ -185,7 +194,7 @@ describe('the worked examples, as a user does them', kLimit, () => {
 
   for (const [name, text, listing] of examples.convert) {
     test(`转换: ${name}`, async () => {
-      await page.$eval(Unit(kUnits.textBox), (box) => box.select());
+      await SelectAll(page, kUnits.textBox);
       await page.keyboard.press('Delete');
       await TypeInto(page, kUnits.textBox, Shown(text));
       await Click(page, kUnits.convert);
@@ -195,7 +204,7 @@ describe('the worked examples, as a user does them', kLimit, () => {
 
   for (const [name, listing, text] of examples.reverse) {
     test(`反转: ${name}`, async () => {
-      await page.$eval(Unit(kUnits.hexBox), (box) => box.select());
+      await SelectAll(page, kUnits.hexBox);
       await page.keyboard.press('Delete');
       await TypeInto(page, kUnits.hexBox, Shown(listing));
       await Click(page, kUnits.reverse);
@@ -319,28 +328,26 @@ describe("the user's input becomes bytes", kLimit, () => {
     const page = await Open();
     const failures = await page.evaluate(async () => {
       const dom = document.getElementById('screen').quorbelDom;
-      const text = document.querySelector('[data-unit="7"]');
-      const hex = document.querySelector('[data-unit="5"]');
+      const [text, hex] = [7, 5];
       const reverse = document.querySelector('[data-unit="3"]');
       const convert = document.querySelector('[data-unit="4"]');
-      const Edit = (box, value) => {
-        box.value = value;
-        box.dispatchEvent(new InputEvent('input', {inputType: 'insertText'}));
-      };
+      // The user's edit, as a paste over everything or at the end.
+      const Edit = (box, value, where) => dom.userEdit(box, value, where);
       const Hex = (b) => b.toString(16).toUpperCase().padStart(2, '0') + ' ';
       const wrong = [];
       const strings = [];
       for (let a = 1; a < 256; ++a) strings.push(Hex(a));
       for (let a = 1; a < 256; ++a) for (let b = 1; b < 256; ++b) strings.push(Hex(a) + Hex(b));
       for (const listing of strings) {
-        Edit(hex, listing);
+        Edit(hex, listing, 'all');
         reverse.click();
         await dom.idle();
         // The user types "x" at the end: the bytes before it must stay.
-        Edit(text, text.value + 'x');
+        Edit(text, 'x', 'end');
         convert.click();
         await dom.idle();
-        if (hex.value !== listing + '78 ') wrong.push(`${listing}-> ${hex.value}`);
+        const shown = dom.boxText(hex);
+        if (shown !== listing + '78 ') wrong.push(`${listing}-> ${shown}`);
         if (wrong.length > 10) break;
       }
       return wrong;
@@ -421,7 +428,9 @@ describe('ending and starting again', kLimit, () => {
 
   test('memory that cannot be had is the failure report, which ends with -1', async () => {
     const page = await Open('#memory-limit=12000000');
-    await PasteInto(page, kUnits.textBox, 'a'.repeat(1 << 20));
+    // The box's view keeps its text in the program's memory, as a control's
+    // copy of its text does on the desktop: the paste fits, its listing not.
+    await PasteInto(page, kUnits.textBox, 'a'.repeat(3 << 18));
     await page.click(Unit(kUnits.convert));
     const report = await MessageBox(page);
     assert.match(report.text, /^运行时出错!\n\n错误信息：分配 \d+ 字节内存失败!\n$/);

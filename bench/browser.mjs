@@ -1,16 +1,22 @@
-// Times the program in headless chromium and prints figures, beside the
+// Times the program in a headless browser and prints figures, beside the
 // browser's own floor measured in the same run: nothing here passes or fails.
+// QUORBEL_BROWSER names the browser (chromium, the default, or firefox).
 //   - the page's size;
-//   - from opening the page to the window shown (and painted);
+//   - from opening the page to the window shown (and painted), with the
+//     steps between (the page's first script, the program's script run, the
+//     program started), beside a page of one line's first script;
 //   - 转换 of 1 MiB of text, from the click to the listing painted, against
 //     setting the finished listing as a textarea's value and waiting for the
 //     next frame; 反转 of that listing likewise;
 //   - the peak memory of the page's process against a page that only sets
 //     the same two values.
 // Usage: node bench/browser.mjs quorbel.html
-import {readFileSync, statSync} from 'node:fs';
+import {mkdtempSync, readFileSync, rmSync, statSync, writeFileSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import {join} from 'node:path';
+import {pathToFileURL} from 'node:url';
 
-import {Idle, LaunchBrowser, OpenProgram} from '../tests/platform/web/browser.mjs';
+import {LaunchBrowser, OpenProgram, kBrowser, kChromium} from '../tests/platform/web/browser.mjs';
 
 const html = process.argv[2];
 if (!html) throw new Error('usage: node bench/browser.mjs quorbel.html');
@@ -96,26 +102,46 @@ async function PeakMemory(browser) {
 }
 
 const text = SampleText();
+console.log(`== ${kBrowser}`);
 console.log(`page size: ${(statSync(html).size / 1024).toFixed(1)} KB (${statSync(html).size} bytes)`);
 
-// Opening: a fresh browser each time, so that nothing is cached.
-const shown = [], painted = [], steps = [];
+// Opening: a fresh browser each time, so that nothing is cached.  The marks
+// are the page's own (page.html, dom.js), from the start of the navigation.
+const kMarks = {page: 'quorbel-page-script', program: 'quorbel-program-script',
+                started: 'quorbel-program-started', shown: 'quorbel-window-shown',
+                painted: 'quorbel-window-painted'};
+const steps = [];
 for (let i = 0; i < kRuns; ++i) {
   const browser = await LaunchBrowser();
   const page = await OpenProgram(browser, html);
-  const marks = await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(() =>
-    resolve({shown: performance.getEntriesByName('quorbel-window-shown')[0].startTime,
-             page: performance.getEntriesByName('quorbel-page-script')[0].startTime,
-             program: performance.getEntriesByName('quorbel-program-script')[0].startTime,
-             painted: performance.now()}), 0))));
-  shown.push(marks.shown);
-  painted.push(marks.painted);
-  steps.push(marks);
+  await page.waitForFunction(() => performance.getEntriesByName('quorbel-window-painted').length > 0);
+  steps.push(await page.evaluate((names) => {
+    const marks = {};
+    for (const [key, name] of Object.entries(names)) marks[key] = performance.getEntriesByName(name)[0].startTime;
+    return marks;
+  }, kMarks));
   await browser.close();
 }
-console.log(`open to window shown: ${Ms(Median(shown))} (painted by ${Ms(Median(painted))}), median of ${kRuns}`);
-console.log(`  of which: page's first script at ${Ms(Median(steps.map((m) => m.page)))}, ` +
-            `program's script run by ${Ms(Median(steps.map((m) => m.program)))}`);
+// The floor: a page of one line from disk, to its first script.
+const floorFolder = mkdtempSync(join(tmpdir(), 'quorbel-bench-'));
+const floorPage = join(floorFolder, 'floor.html');
+writeFileSync(floorPage, '<!doctype html><meta charset="utf-8"><title>floor</title>' +
+                         '<script>performance.mark("first-script")</script>');
+const floor = [];
+for (let i = 0; i < kRuns; ++i) {
+  const browser = await LaunchBrowser();
+  const page = await browser.newPage();
+  await page.goto(pathToFileURL(floorPage).href);
+  floor.push(await page.evaluate(() => performance.getEntriesByName('first-script')[0].startTime));
+  await browser.close();
+}
+rmSync(floorFolder, {recursive: true});
+const Step = (key) => Ms(Median(steps.map((m) => m[key])));
+console.log(`open to window shown: ${Step('shown')} (painted by ${Step('painted')}), median of ${kRuns} ` +
+            '(budget 300 ms)');
+console.log(`  of which: page's first script at ${Step('page')} (a page of one line: ` +
+            `${Ms(Median(floor))}), program's script run by ${Step('program')}, ` +
+            `program started (its WebAssembly compiled) by ${Step('started')}`);
 
 {
   const browser = await LaunchBrowser();
@@ -147,7 +173,9 @@ console.log(`  of which: page's first script at ${Ms(Median(steps.map((m) => m.p
   await browser.close();
 }
 
-{
+if (!kChromium) {
+  console.log('peak memory: Chromium only (the DevTools protocol names the page\'s process)');
+} else {
   // Each in a browser of its own: the program converts and reverses 1 MiB;
   // the floor page sets the same two values in a textarea.
   const ours = await LaunchBrowser();

@@ -1,15 +1,21 @@
 // Times "转换" and "反转" in the Windows program's real window, from the
 // click until the box holds the result and has painted it, beside the floor:
-// SetWindowTextW of the finished result into the same EDIT control.  No box
-// that shows its text in an EDIT control can go under that floor, so the
-// ratio says what the commands and the box's bookkeeping cost on top of it.
+// SetWindowTextW of the finished result into a plain EDIT control of the
+// box's style, size and font, which is what a box that shows its text in an
+// EDIT control could at best do.  After 转换: a keystroke at the top of the
+// Hex box until it has painted, then a whole copy (Ctrl+A, Ctrl+C); and the
+// process's private memory.  An EDIT control never finishes a megabyte
+// under Wine, so the floor is taken up to 128 KiB only.
 //
-// Runs under Wine (bench/wine_boxes).  Prints figures only; the budget is
+// Runs under Wine (bench/wine_boxes).  Prints figures only; the budgets are
 // printed beside them, never enforced.
 //
-// Usage: win32_bench [--runs N] [KiB...]   (default: 8 32 128, 3 runs each)
+// Usage: win32_bench [--runs N] [KiB...]   (default: 8 32 128 512 1024, 3 runs each)
 #include <windows.h>
 
+#include <psapi.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -27,7 +33,11 @@
 namespace quorbel::bench {
 namespace {
 
-constexpr double kRatioBudget = 1.3;
+// The box against the EDIT floor, and a key after 转换 on the largest sizes.
+constexpr double kRatioBudget = 0.1;
+constexpr double kKeyBudgetMs = 50;
+// The floor's largest size: beyond it an EDIT control takes minutes.
+constexpr std::size_t kFloorMostBytes = 128 * 1024;
 
 void Fail(const char* what) {
   std::fprintf(stderr, "win32_bench: %s\n", what);
@@ -69,53 +79,58 @@ std::wstring Wide(const std::string& bytes) {
   return wide;
 }
 
-// While it lives, the frame around `box` keeps the box's change
-// notifications to itself, so that the floor's SetWindowTextW is the control
-// alone and not also the program reading the change back.
-class QuietFrame {
- public:
-  explicit QuietFrame(Unit frame) : frame_(win32::ControlWindow(frame)) {
-    quiet_ = this;
-    original_ = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrW(frame_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Procedure)));
-  }
-  ~QuietFrame() {
-    SetWindowLongPtrW(frame_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original_));
-    quiet_ = nullptr;
-  }
-  QuietFrame(const QuietFrame&) = delete;
-  QuietFrame& operator=(const QuietFrame&) = delete;
-
- private:
-  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w_param, LPARAM l_param) {
-    if (message == WM_COMMAND && (HIWORD(w_param) == EN_CHANGE || HIWORD(w_param) == EN_UPDATE)) {
-      return 0;
-    }
-    return CallWindowProcW(quiet_->original_, window, message, w_param, l_param);
-  }
-  static inline QuietFrame* quiet_ = nullptr;
-  HWND frame_;
-  WNDPROC original_ = nullptr;
-};
-
-double FloorMs(Unit box, Unit frame, const std::wstring& shown) {
-  const HWND edit = win32::ControlWindow(box);
-  QuietFrame quiet(frame);
-  SetWindowTextW(edit, L"");
+// SetWindowTextW of `shown` into a plain EDIT control of the box's style,
+// place and font, until it has painted.
+double FloorMs(Unit box, const std::wstring& shown) {
+  const HWND like = win32::ControlWindow(box);
+  RECT place;
+  GetWindowRect(like, &place);
+  MapWindowPoints(nullptr, GetParent(like), reinterpret_cast<POINT*>(&place), 2);
+  const HWND edit = CreateWindowExW(
+      WS_EX_STATICEDGE, L"EDIT", L"", WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN,
+      place.left, place.top, place.right - place.left, place.bottom - place.top, GetParent(like), nullptr,
+      GetModuleHandleW(nullptr), nullptr);
+  if (edit == nullptr) Fail("no EDIT control for the floor");
+  SendMessageW(edit, WM_SETFONT, SendMessageW(like, WM_GETFONT, 0, 0), FALSE);
+  SendMessageW(edit, EM_LIMITTEXT, 0, 0);
+  SetWindowPos(edit, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   UpdateWindow(edit);
   const auto start = std::chrono::steady_clock::now();
   SetWindowTextW(edit, shown.c_str());
   UpdateWindow(edit);
   const double ms = MillisecondsSince(start);
-  SetWindowTextW(edit, L"");
+  DestroyWindow(edit);
   return ms;
+}
+
+// The process's memory, in MiB: its peak working set (Wine gives no
+// private usage).
+double PrivateMiB() {
+  PROCESS_MEMORY_COUNTERS counters = {};
+  counters.cb = sizeof counters;
+  GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+  return static_cast<double>(counters.PeakWorkingSetSize) / (1024.0 * 1024.0);
+}
+
+// A message to the Hex box as its window takes it from the keyboard, until
+// the box has painted what it did.
+double KeyMs(UINT message, WPARAM w_param) {
+  const HWND hex = win32::ControlWindow(Unit::编辑框2);
+  const auto start = std::chrono::steady_clock::now();
+  SendMessageW(hex, message, w_param, 1);
+  platform::DispatchPendingMessages();
+  UpdateWindow(hex);
+  return MillisecondsSince(start);
 }
 
 struct Row {
   std::size_t bytes = 0;
   double command_ms = 0;
   double ours_ms = 0;
-  double floor_ms = 0;
+  double floor_ms = -1;  // not taken
+  double key_ms = -1;    // after 转换: a key at the Hex box's top
+  double copy_ms = -1;   // then Ctrl+A and Ctrl+C
+  double memory_mib = 0;
 };
 
 // One command at one size; medians of the runs.
@@ -125,10 +140,10 @@ Row Measure(bool convert, std::size_t size, int runs) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
   for (unsigned char byte : text) listing += {kDigits[byte >> 4], kDigits[byte & 0xF], ' '};
   const Unit target = convert ? Unit::编辑框2 : Unit::编辑框1;
-  const Unit frame = convert ? Unit::分组框2 : Unit::分组框1;
   const std::wstring floor_text = Wide(convert ? listing : text);
 
-  std::vector<double> command, ours, floor;
+  std::vector<double> command, ours, floor, key, copy;
+  double memory = 0;
   for (int run = 0; run < runs; ++run) {
     // Both start from an empty target box, the source box shown.
     SetBoxText(convert ? Unit::编辑框1 : Unit::编辑框2, convert ? text : listing);
@@ -142,20 +157,45 @@ Row Measure(bool convert, std::size_t size, int runs) {
     ours.push_back(timing.total_ms);
     // A wrong result would make the figures meaningless.
     if (TextView(ReadBoxText(target)) != (convert ? listing : text)) Fail("a command gave a wrong result");
+    if (convert) {
+      SetFocus(win32::ControlWindow(Unit::编辑框2));
+      platform::EditSetSelection(Unit::编辑框2, 0, 0);
+      Settle();
+      key.push_back(KeyMs(WM_CHAR, L'7'));
+      const auto start = std::chrono::steady_clock::now();
+      KeyMs(WM_CHAR, 0x01);  // Ctrl+A
+      KeyMs(WM_CHAR, 0x03);  // Ctrl+C
+      copy.push_back(MillisecondsSince(start));
+      if (ReadBoxText(target).size() != listing.size() + 1) Fail("the key was not typed");
+    }
+    memory = std::max(memory, PrivateMiB());
 
     SetBoxText(target, "");
     Settle();
-    floor.push_back(FloorMs(target, frame, floor_text));
+    if (text.size() <= kFloorMostBytes) floor.push_back(FloorMs(target, floor_text));
     SetBoxText(target, "");
     Settle();
   }
-  return {text.size(), Median(command), Median(ours), Median(floor)};
+  return {text.size(),
+          Median(command),
+          Median(ours),
+          floor.empty() ? -1 : Median(floor),
+          key.empty() ? -1 : Median(key),
+          copy.empty() ? -1 : Median(copy),
+          memory};
 }
 
 void PrintRow(const char* command, const Row& row) {
-  const double ratio = row.ours_ms / row.floor_ms;
-  std::printf("  %-8s %10zu %12.1f %12.1f %12.1f %11.2f %7s\n", command, row.bytes, row.command_ms,
-              row.ours_ms, row.floor_ms, ratio, ratio <= kRatioBudget ? "ok" : "OVER");
+  char floor[32] = "-", ratio[32] = "-", budget[8] = "", key[32] = "-", copy[32] = "-";
+  if (row.floor_ms >= 0) {
+    std::snprintf(floor, sizeof floor, "%.1f", row.floor_ms);
+    std::snprintf(ratio, sizeof ratio, "%.3f", row.ours_ms / row.floor_ms);
+    std::snprintf(budget, sizeof budget, "%s", row.ours_ms <= kRatioBudget * row.floor_ms ? "ok" : "OVER");
+  }
+  if (row.key_ms >= 0) std::snprintf(key, sizeof key, "%.1f", row.key_ms);
+  if (row.copy_ms >= 0) std::snprintf(copy, sizeof copy, "%.1f", row.copy_ms);
+  std::printf("  %-8s %10zu %10.1f %10.1f %10s %9s %6s %8s %8s %9.1f\n", command, row.bytes, row.command_ms, row.ours_ms,
+              floor, ratio, budget, key, copy, row.memory_mib);
   std::fflush(stdout);
 }
 
@@ -169,7 +209,7 @@ int Run(int argc, char** argv) {
       sizes.push_back(static_cast<std::size_t>(std::strtoull(argv[i], nullptr, 10)) * kKiB);
     }
   }
-  if (sizes.empty()) sizes = {8 * kKiB, 32 * kKiB, 128 * kKiB};
+  if (sizes.empty()) sizes = {8 * kKiB, 32 * kKiB, 128 * kKiB, 512 * kKiB, 1024 * kKiB};
   if (runs < 1) Fail("usage: win32_bench [--runs N] [KiB...]");
 
   // The main window as the program's start-up builds and shows it.
@@ -180,16 +220,30 @@ int Run(int argc, char** argv) {
   Settle();
 
   std::printf("win32_bench: ANSI code page %u; click until the box holds the result and has\n", GetACP());
-  std::printf("painted, beside SetWindowTextW of the result into the same control (the floor);\n");
-  std::printf("medians of %d run(s); ratio budget <= %.2f; handler ms: the handler alone, before the\n",
-              runs, kRatioBudget);
-  std::printf("message loop runs, included in ours ms\n");
-  std::printf("  %-8s %10s %12s %12s %12s %11s %7s\n", "command", "bytes", "handler ms", "ours ms",
-              "floor ms", "ours/floor", "budget");
+  std::printf("painted, beside SetWindowTextW of the result into a plain EDIT control (the floor,\n");
+  std::printf("up to %zu KiB); medians of %d run(s); budgets: ours <= %.2f x floor, a key after\n",
+              kFloorMostBytes / kKiB, runs, kRatioBudget);
+  std::printf("转换 <= %.0f ms; key: '7' at the Hex box's top, copy: Ctrl+A and Ctrl+C after it;\n", kKeyBudgetMs);
+  std::printf("handler ms: the handler alone, included in ours ms; MiB: peak working set\n");
+  std::printf("  %-8s %10s %10s %10s %10s %9s %6s %8s %8s %9s\n", "command", "bytes", "handler", "ours",
+              "floor", "ratio", "budget", "key", "copy", "MiB");
+  std::vector<std::pair<std::size_t, double>> converts;
   for (std::size_t size : sizes) {
     std::printf(" %s of text:\n", SizeName(size).c_str());
-    PrintRow("转换", Measure(true, size, runs));
+    const Row row = Measure(true, size, runs);
+    PrintRow("转换", row);
+    converts.emplace_back(size, row.ours_ms);
     PrintRow("反转", Measure(false, size, runs));
+  }
+  // Growth with the size: each 转换 against the one at 32 KiB, with the
+  // budget of 512 KiB (16 times the text) at most 32 times the time.
+  for (const auto& [size, ms] : converts) {
+    for (const auto& [base, base_ms] : converts) {
+      if (base == 32 * kKiB && size > base) {
+        std::printf(" 转换 %s / 32 KiB: %.1f x (the size %.0f x)\n", SizeName(size).c_str(), ms / base_ms,
+                    static_cast<double>(size) / static_cast<double>(base));
+      }
+    }
   }
   return 0;
 }

@@ -98,8 +98,10 @@ template <class UnitAt>
 int BoxLines::BreakAfter(int start, int length, UnitAt unit_at) {
   double x = 0;
   int last_break = -1;  // where the next line would start, breaking at the last chance
+  char16_t unit = 0;
   for (int i = start; i < length;) {
-    const char16_t unit = unit_at(i);
+    const char16_t previous = unit;
+    unit = unit_at(i);
     if (unit == u' ' || unit == u'\t') {
       // White space hangs past the edge; a line may break after it.
       x = unit == u'\t' ? TabAfter(x) : x + Advance(unit);
@@ -107,7 +109,9 @@ int BoxLines::BreakAfter(int start, int length, UnitAt unit_at) {
       continue;
     }
     const double advance = Advance(unit);
-    if (x + advance > width_ && i > start && !IsLowSurrogate(unit)) {
+    // The second half of a pair stays with the first.
+    const bool joins = i > start && IsLowSurrogate(unit) && IsHighSurrogate(previous);
+    if (x + advance > width_ && i > start && !joins) {
       return last_break > start ? last_break : i;
     }
     const bool cjk = IsCjk(unit);

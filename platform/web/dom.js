@@ -64,6 +64,8 @@ var QuorbelDom = class {
   // Throws unless the program's table names exactly the codes this file
   // reads by: the program then stops at its start.
   checkCodes() {
+    // The program's first call: its WebAssembly is compiled and running.
+    performance.mark('quorbel-program-started');  // for the benchmark
     const wrong = QuorbelDom.codeMismatches(this.codes);
     if (wrong.length) {
       throw new Error('The program and its page name different codes: ' + wrong.join('; '));
@@ -153,8 +155,6 @@ var QuorbelDom = class {
     const client = document.createElement('div');
     client.className = 'quorbel-client';
     window.append(bar, client);
-    window.style.left = Math.max(0, left) + 'px';
-    window.style.top = Math.max(0, top) + 'px';
     window.style.width = width + 'px';
     window.style.height = height + 'px';
     window.hidden = true;
@@ -164,7 +164,43 @@ var QuorbelDom = class {
     this.screen.replaceChildren(window);
     this.window = window;
     this.client = client;
+    this.windowPlace = {left, top, width, height};
+    this.fit();
+    if (!this.onResize) {
+      this.onResize = () => this.fit();
+      addEventListener('resize', this.onResize);
+    }
     this.units.set(this.code('unit', 'window'), window);
+  }
+
+  // Puts the window where the program placed it, kept on the page; on a
+  // page narrower or shorter than the window (a phone's), scaled down to fit
+  // and centred, so that nothing is cut and nothing scrolls sideways.  Its
+  // text never gets smaller than the page's minimum font size
+  // (--quorbel-minimum-font-size): a page too short for that scrolls up and
+  // down instead.
+  fit() {
+    const window = this.window;
+    const place = this.windowPlace;
+    const screenWidth = document.documentElement.clientWidth;
+    const screenHeight = document.documentElement.clientHeight;
+    const style = getComputedStyle(window);
+    const minimum = parseFloat(style.getPropertyValue('--quorbel-minimum-font-size')) || 0;
+    const smallest = Math.min(1, minimum / (parseFloat(style.fontSize) || minimum || 1));
+    const scale = Math.min(1, screenWidth / place.width,
+                           Math.max(smallest, screenHeight / place.height));
+    let left = place.left, top = place.top;
+    if (scale < 1) {
+      left = (screenWidth - place.width * scale) / 2;
+      top = (screenHeight - place.height * scale) / 2;
+    } else {
+      left = Math.min(left, screenWidth - place.width);
+      top = Math.min(top, screenHeight - place.height);
+    }
+    window.style.left = Math.max(0, Math.floor(left)) + 'px';
+    window.style.top = Math.max(0, Math.floor(top)) + 'px';
+    window.style.transform = scale < 1 ? `scale(${scale})` : '';
+    window.dataset.scale = scale;
   }
 
   createControl(unit, kindCode, caption, left, top, width, height, tabStop, readOnly) {
@@ -227,7 +263,9 @@ var QuorbelDom = class {
   showWindow(first) {
     this.window.hidden = false;
     this.focus(first);
-    performance.mark('quorbel-window-shown');  // for the benchmark
+    performance.mark('quorbel-window-shown');  // for the benchmark, as the next
+    // After the frame that first draws it.
+    requestAnimationFrame(() => setTimeout(() => performance.mark('quorbel-window-painted'), 0));
   }
 
   focus(unit) {
@@ -363,9 +401,11 @@ var QuorbelDom = class {
     });
 
     const Mouse = (event, action, shift) => {
+      // In the box's own pixels, however the window is scaled to the screen.
       const rect = rows.getBoundingClientRect();
-      Module._quorbel_box_mouse(unit, this.code('mouse', action), event.clientX - rect.left,
-                                event.clientY - rect.top, shift ? 1 : 0);
+      const scale = rows.offsetWidth ? rect.width / rows.offsetWidth : 1;
+      Module._quorbel_box_mouse(unit, this.code('mouse', action), (event.clientX - rect.left) / scale,
+                                (event.clientY - rect.top) / scale, shift ? 1 : 0);
     };
     element.addEventListener('mousedown', (event) => {
       if (event.button !== 0) return;
@@ -633,6 +673,7 @@ var QuorbelDom = class {
         resolve(escapeId);
       });
     });
+    QuorbelDom.keepFocus(dialog, row, modal);
     document.body.append(dialog);
     if (modal) dialog.showModal(); else dialog.show();
     row.firstChild.focus();
@@ -642,9 +683,45 @@ var QuorbelDom = class {
     return result;
   }
 
+  // A message box keeps the focus on its buttons, as a dialog of the
+  // desktop does: Tab and Shift+Tab go round them (the browser's own Tab
+  // would leave for the page or the browser's toolbar, after which Enter and
+  // Space do nothing), a click on the box beside them leaves the focus where
+  // it was, and a modal box takes it back from wherever else it went.
+  static keepFocus(dialog, row, modal) {
+    let last = null;
+    dialog.addEventListener('focusin', (event) => {
+      if (event.target.parentNode === row) last = event.target;
+    });
+    dialog.addEventListener('keydown', (event) => {
+      if (event.key !== 'Tab' || event.ctrlKey || event.altKey || event.metaKey) return;
+      event.preventDefault();
+      const buttons = [...row.children];
+      const at = buttons.indexOf(document.activeElement);
+      const step = event.shiftKey ? -1 : 1;
+      const next = at < 0 ? (event.shiftKey ? buttons.length - 1 : 0)
+                          : (at + step + buttons.length) % buttons.length;
+      buttons[next].focus();
+    });
+    dialog.addEventListener('mousedown', (event) => {
+      if (!event.target.closest('button')) event.preventDefault();
+    });
+    if (!modal) return;
+    dialog.addEventListener('focusout', () => {
+      // Where the focus went is known once it has arrived.
+      setTimeout(() => {
+        if (dialog.open && !dialog.contains(document.activeElement)) {
+          (last || row.firstChild).focus();
+        }
+      }, 0);
+    });
+  }
+
   // The end of the program: the window gives way to a notice with the exit
   // code and a button that starts the program again.
   ended(code) {
+    if (this.onResize) removeEventListener('resize', this.onResize);
+    this.onResize = null;
     this.queue = [];
     this.wake = null;
     for (const resolve of this.idleWaiters.splice(0)) resolve();

@@ -12,8 +12,11 @@ namespace {
 // gives IID_IAccessible as a stub, not as data.
 const IID kAccessible = __uuidof(IAccessible);
 
-// The standard object of the box, with the box's name: every other
-// question goes to the standard object unchanged.
+// The box for screen readers: editable text with the box's text as its
+// value, named after its frame, focusable, and focused while it has the
+// focus.  Windows' standard object of a window of our class knows it only
+// as a client area; it answers every other question (place, parent,
+// navigation) unchanged.
 class NamedBox final : public IAccessible {
  public:
   NamedBox(HWND box, IAccessible* standard) : box_(box), standard_(standard) {}
@@ -68,16 +71,36 @@ class NamedBox final : public IAccessible {
     return standard_->get_accChild(child, object);
   }
   HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override {
-    return standard_->get_accValue(child, value);
+    if (child.vt != VT_I4 || child.lVal != CHILDID_SELF) return standard_->get_accValue(child, value);
+    if (value == nullptr) return E_POINTER;
+    // The text as EDIT gives it, each line break "\r\n"; never a break of
+    // the view's.
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(box_)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(box_, text.data(), static_cast<int>(text.size()))));
+    *value = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+    return *value != nullptr ? S_OK : E_OUTOFMEMORY;
   }
   HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* text) override {
     return standard_->get_accDescription(child, text);
   }
   HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override {
-    return standard_->get_accRole(child, role);
+    if (child.vt != VT_I4 || child.lVal != CHILDID_SELF) return standard_->get_accRole(child, role);
+    if (role == nullptr) return E_POINTER;
+    role->vt = VT_I4;
+    role->lVal = ROLE_SYSTEM_TEXT;
+    return S_OK;
   }
   HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override {
-    return standard_->get_accState(child, state);
+    if (child.vt != VT_I4 || child.lVal != CHILDID_SELF) return standard_->get_accState(child, state);
+    if (state == nullptr) return E_POINTER;
+    long flags = STATE_SYSTEM_FOCUSABLE;
+    if (GetFocus() == box_) flags |= STATE_SYSTEM_FOCUSED;
+    if ((GetWindowLongW(box_, GWL_STYLE) & ES_READONLY) != 0) flags |= STATE_SYSTEM_READONLY;
+    if (!IsWindowEnabled(box_)) flags |= STATE_SYSTEM_UNAVAILABLE;
+    if (!IsWindowVisible(box_)) flags |= STATE_SYSTEM_INVISIBLE;
+    state->vt = VT_I4;
+    state->lVal = flags;
+    return S_OK;
   }
   HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT child, BSTR* help) override {
     return standard_->get_accHelp(child, help);
@@ -119,24 +142,17 @@ class NamedBox final : public IAccessible {
   LONG references_ = 1;
 };
 
-constexpr UINT_PTR kSubclassId = 0x51A1;
-
-LRESULT CALLBACK BoxProcedure(HWND box, UINT message, WPARAM w_param, LPARAM l_param, UINT_PTR, DWORD_PTR) {
-  if (message == WM_GETOBJECT && static_cast<LONG>(l_param) == OBJID_CLIENT) {
-    IAccessible* standard = nullptr;
-    if (SUCCEEDED(CreateStdAccessibleObject(box, OBJID_CLIENT, kAccessible, reinterpret_cast<void**>(&standard)))) {
-      auto* named = new NamedBox(box, standard);
-      const LRESULT result = LresultFromObject(kAccessible, w_param, named);
-      named->Release();  // LresultFromObject holds its own reference
-      return result;
-    }
-  }
-  if (message == WM_NCDESTROY) RemoveWindowSubclass(box, &BoxProcedure, kSubclassId);
-  return DefSubclassProc(box, message, w_param, l_param);
-}
-
 }  // namespace
 
-void NameBoxByItsFrame(HWND box) { SetWindowSubclass(box, &BoxProcedure, kSubclassId, 0); }
+LRESULT AnswerBoxObject(HWND box, WPARAM w_param) {
+  IAccessible* standard = nullptr;
+  if (FAILED(CreateStdAccessibleObject(box, OBJID_CLIENT, kAccessible, reinterpret_cast<void**>(&standard)))) {
+    return 0;
+  }
+  auto* named = new NamedBox(box, standard);
+  const LRESULT result = LresultFromObject(kAccessible, w_param, named);
+  named->Release();  // LresultFromObject holds its own reference
+  return result;
+}
 
 }  // namespace quorbel::win32

@@ -6,7 +6,7 @@
 //
 // Provides:
 //   - the edit boxes (BoxOf), whose model platform/box shares: they hold
-//     their bytes and show them in Unicode EDIT controls (edit_box.cpp);
+//     their bytes and show them in views of our own (box_view.cpp);
 //   - message boxes (MessageBoxW without owner);
 //   - the process: the process heap (process_heap.cpp), OLE, program folder,
 //     current directory, exit;
@@ -31,7 +31,7 @@
 namespace quorbel::platform {
 
 box::BoxModel* BoxOf(Unit unit) {
-  win32::EditBox* edit = win32::FindEditBox(win32::ControlWindow(unit));
+  win32::BoxView* edit = win32::FindEditBox(win32::ControlWindow(unit));
   return edit != nullptr ? &edit->Model() : nullptr;
 }
 

@@ -12,6 +12,7 @@
 
 #include "platform/platform.h"
 #include "platform/win32/dpi.h"
+#include "platform/win32/high_contrast.h"
 #include "platform/win32/world.h"
 
 namespace quorbel {
@@ -78,7 +79,9 @@ HGDIOBJ SelectControlFont(HWND window, HDC dc) {
 
 // --- Painting: one function per kind, for WM_PAINT and WM_PRINTCLIENT alike --
 
-// Lines and gaps are given at 96 DPI and drawn at the control's DPI.
+// Lines and gaps are given at 96 DPI and drawn at the control's DPI.  Under
+// a high-contrast theme the button is flat in the system's colours, every
+// line on it in the text colour of its face.
 void PaintPushButton(HWND button, HDC dc) {
   RECT rect;
   GetClientRect(button, &rect);
@@ -86,31 +89,41 @@ void PaintPushButton(HWND button, HDC dc) {
   const int line = LineWidth(dpi);
   const bool enabled = IsWindowEnabled(button);
   const bool pressed = (SendMessageW(button, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0;
-  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  const std::optional<SkinColours> contrast = HighContrastColours();
+  const COLORREF face = contrast ? contrast->face : GetSysColor(COLOR_BTNFACE);
   const COLORREF main = MainColour();
 
   Fill(dc, rect, face);
   RECT inside = {rect.left + line, rect.top + line, rect.right - line, rect.bottom - line};
-  if (!enabled) {
-    Fill(dc, inside, face);
-  } else if (pressed) {
-    FillGradient(dc, inside, Mix(kWhite, main, 45), Mix(kWhite, main, 20));
+  COLORREF ink = enabled ? RGB(0, 0, 0) : GetSysColor(COLOR_GRAYTEXT);
+  if (contrast) {
+    const COLORREF own_face = pressed && enabled ? contrast->pressed_face : face;
+    const COLORREF lines = pressed && enabled ? contrast->pressed_text : contrast->face_text;
+    Fill(dc, inside, own_face);
+    Frame(dc, rect, lines, line);
+    ink = !enabled ? contrast->disabled_text : lines;
   } else {
-    FillGradient(dc, inside, Mix(kWhite, main, 5), Mix(kWhite, main, 35));
-  }
-  const COLORREF border = enabled ? main : Mix(main, face, 50);
-  Frame(dc, rect, border, line);
-  // Soften the corners.
-  const COLORREF corner = Mix(border, face, 60);
-  for (const POINT at : {POINT{rect.left, rect.top}, POINT{rect.right - line, rect.top},
-                         POINT{rect.left, rect.bottom - line}, POINT{rect.right - line, rect.bottom - line}}) {
-    Fill(dc, {at.x, at.y, at.x + line, at.y + line}, corner);
+    if (!enabled) {
+      Fill(dc, inside, face);
+    } else if (pressed) {
+      FillGradient(dc, inside, Mix(kWhite, main, 45), Mix(kWhite, main, 20));
+    } else {
+      FillGradient(dc, inside, Mix(kWhite, main, 5), Mix(kWhite, main, 35));
+    }
+    const COLORREF border = enabled ? main : Mix(main, face, 50);
+    Frame(dc, rect, border, line);
+    // Soften the corners.
+    const COLORREF corner = Mix(border, face, 60);
+    for (const POINT at : {POINT{rect.left, rect.top}, POINT{rect.right - line, rect.top},
+                           POINT{rect.left, rect.bottom - line}, POINT{rect.right - line, rect.bottom - line}}) {
+      Fill(dc, {at.x, at.y, at.x + line, at.y + line}, corner);
+    }
   }
 
   const std::wstring caption = CaptionOf(button);
   const HGDIOBJ old_font = SelectControlFont(button, dc);
   SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, enabled ? RGB(0, 0, 0) : GetSysColor(COLOR_GRAYTEXT));
+  SetTextColor(dc, ink);
   // Centred across and down, over as many lines as the caption needs.
   RECT text = {rect.left + Scale(4, dpi), rect.top, rect.right - Scale(4, dpi), rect.bottom};
   RECT measure = text;
@@ -125,8 +138,13 @@ void PaintPushButton(HWND button, HDC dc) {
   if (GetFocus() == button) {
     const int gap = Scale(3, dpi);
     RECT focus = {rect.left + gap, rect.top + gap, rect.right - gap, rect.bottom - gap};
-    SetTextColor(dc, RGB(0, 0, 0));
-    DrawFocusRect(dc, &focus);
+    if (contrast) {
+      // DrawFocusRect inverts what is under it, which promises no contrast.
+      Frame(dc, focus, ink, 1);
+    } else {
+      SetTextColor(dc, RGB(0, 0, 0));
+      DrawFocusRect(dc, &focus);
+    }
   }
 }
 
@@ -142,7 +160,8 @@ void PaintGroupBox(HWND frame, HDC dc) {
     MapWindowPoints(nullptr, frame, reinterpret_cast<POINT*>(&place), 2);
     ExcludeClipRect(dc, place.left, place.top, place.right, place.bottom);
   }
-  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  const std::optional<SkinColours> contrast = HighContrastColours();
+  const COLORREF face = contrast ? contrast->face : GetSysColor(COLOR_BTNFACE);
   Fill(dc, rect, face);
 
   const std::wstring caption = CaptionOf(frame);
@@ -154,7 +173,7 @@ void PaintGroupBox(HWND frame, HDC dc) {
   const int dpi = DpiOf(frame);
   RECT border = rect;
   border.top += metrics.tmHeight / 2 - LineWidth(dpi);
-  Frame(dc, border, MainColour(), LineWidth(dpi));
+  Frame(dc, border, contrast ? contrast->face_text : MainColour(), LineWidth(dpi));
 
   if (!caption.empty()) {
     // The gap in the top line: the caption with two pixels either side.
@@ -162,7 +181,11 @@ void PaintGroupBox(HWND frame, HDC dc) {
                  rect.top + metrics.tmHeight};
     Fill(dc, text, face);
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, IsWindowEnabled(frame) ? RGB(0, 0, 0) : GetSysColor(COLOR_GRAYTEXT));
+    if (contrast) {
+      SetTextColor(dc, IsWindowEnabled(frame) ? contrast->face_text : contrast->disabled_text);
+    } else {
+      SetTextColor(dc, IsWindowEnabled(frame) ? RGB(0, 0, 0) : GetSysColor(COLOR_GRAYTEXT));
+    }
     TextOutW(dc, text.left + Scale(2, dpi), text.top, caption.c_str(), static_cast<int>(caption.size()));
   }
   SelectObject(dc, old_font);
@@ -170,7 +193,8 @@ void PaintGroupBox(HWND frame, HDC dc) {
 
 // The edit box's border of two lines, in window coordinates: the main
 // colour outside, the window colour (button face when the box takes no
-// input) inside.
+// input) inside; under a high-contrast theme the box's text colour outside
+// and its background inside.
 void PaintEditFrame(HWND edit, HDC dc) {
   RECT outer;
   GetWindowRect(edit, &outer);
@@ -178,9 +202,10 @@ void PaintEditFrame(HWND edit, HDC dc) {
   const int line = LineWidth(DpiOf(edit));
   const bool takes_input =
       IsWindowEnabled(edit) && (GetWindowLongW(edit, GWL_STYLE) & ES_READONLY) == 0;
-  Frame(dc, outer, MainColour(), line);
+  const std::optional<SkinColours> contrast = HighContrastColours();
+  Frame(dc, outer, contrast ? contrast->box_text : MainColour(), line);
   const RECT inner = {line, line, outer.right - line, outer.bottom - line};
-  Frame(dc, inner, GetSysColor(takes_input ? COLOR_WINDOW : COLOR_BTNFACE), line);
+  Frame(dc, inner, contrast ? contrast->box : GetSysColor(takes_input ? COLOR_WINDOW : COLOR_BTNFACE), line);
 }
 
 void PaintNow(HWND window, SkinnedKind kind) {
@@ -393,7 +418,7 @@ SkinnedKind SkinnedKindOf(HWND window) {
         return SkinnedKind::kNone;  // owner-drawn and the other kinds keep their look
     }
   }
-  if (ClassIs(window, L"Edit")) {
+  if (ClassIs(window, L"Edit") || ClassIs(window, kBoxClass)) {
     const HWND parent = GetParent(window);
     return parent != nullptr && ClassIs(parent, L"SysIPAddress32") ? SkinnedKind::kNone
                                                                    : SkinnedKind::kEditBox;

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/win32/accessibility.h"
 #include "platform/win32/dpi.h"
 #include "platform/win32/edit_box.h"
+#include "platform/win32/high_contrast.h"
 #include "platform/win32/world.h"
 #include "platform/win32/wide_text.h"
 
@@ -45,24 +45,28 @@ void SetIcons(HWND window, int dpi) {
 
 // --- Messages of the main window ------------------------------------------
 
-// A control's notification: a button's click, or a box's change of text
-// (an edit control notifies the window that was its parent when it was
-// created, so the main window and the frames both pass it on).
+// A control's notification: a button's click.  The boxes' notices (EN_CHANGE
+// and the others) are for other programs; a box tells its model itself.
 void OnCommand(WPARAM w_param, LPARAM l_param) {
   const HWND control = reinterpret_cast<HWND>(l_param);
   if (control == nullptr) return;
-  if (HIWORD(w_param) == EN_CHANGE) {
-    OnEditChange(control);
-    return;
-  }
   if (HIWORD(w_param) != BN_CLICKED) return;
   const Unit unit = UnitOf(control);
   if (unit != Unit::window) RaiseEvent(kMainWindowId, unit, kClickedEvent);
 }
 
-// Boxes: black on white.  Frames and read-only boxes: black on button face.
+// Boxes: black on white.  Frames and read-only boxes: black on button face;
+// under a high-contrast theme, the face's own text colour (the boxes take
+// the system's colours themselves then).
 LRESULT OnControlColour(UINT message, WPARAM w_param) {
   const HDC dc = reinterpret_cast<HDC>(w_param);
+  if (message != WM_CTLCOLOREDIT) {
+    if (const std::optional<SkinColours> contrast = HighContrastColours()) {
+      SetTextColor(dc, contrast->face_text);
+      SetBkColor(dc, contrast->face);
+      return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+    }
+  }
   SetTextColor(dc, RGB(0, 0, 0));
   if (message == WM_CTLCOLOREDIT) {
     SetBkColor(dc, RGB(255, 255, 255));
@@ -91,49 +95,20 @@ void OnSetFocus() {
   if (target != nullptr) SetFocus(target);
 }
 
-// Keeps a box's first visible line, by the character that begins it,
-// across a change of font that wraps its lines anew.
-class ScrollKeeper {
- public:
-  explicit ScrollKeeper(HWND edit)
-      : edit_(edit),
-        first_char_(SendMessageW(edit, EM_LINEINDEX, SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 0)) {}
-  void Restore() const {
-    const LRESULT line = SendMessageW(edit_, EM_LINEFROMCHAR, static_cast<WPARAM>(first_char_), 0);
-    const LRESULT first = SendMessageW(edit_, EM_GETFIRSTVISIBLELINE, 0, 0);
-    SendMessageW(edit_, EM_LINESCROLL, 0, line - first);
-  }
-
- private:
-  HWND edit_;
-  LRESULT first_char_;
-};
-
-// The first visible line of each box, to restore after a change of font.
-std::vector<ScrollKeeper> KeepFirstLines() {
-  std::vector<ScrollKeeper> boxes;
-  for (const UnitDescription& control : Description().controls) {
-    const HWND window = ControlWindow(control.unit);
-    if (control.kind == Kind::EditBox && window != nullptr) boxes.emplace_back(window);
-  }
-  return boxes;
-}
-
 // The window moved to a screen of another DPI, or the screen's scale
 // changed: the window takes the place Windows suggests, and every control
 // its place and font at the new DPI.  The boxes keep their bytes, selection
 // and caret, which a change of font does not touch, and their first
-// visible line.
+// visible line, which each view brings back to the top when it breaks its
+// lines anew.
 void OnDpiChanged(int dpi, const RECT& suggested) {
   World& world = TheWorld();
   FlushEditBoxes();
-  const std::vector<ScrollKeeper> boxes = KeepFirstLines();
   MoveTo(world.main, suggested);
   for (const UnitDescription& control : Description().controls) {
     if (const HWND window = ControlWindow(control.unit)) MoveTo(window, ControlPlace(control, dpi));
   }
   world.font.SetOn(dpi, world.main, world.controls);
-  for (const ScrollKeeper& box : boxes) box.Restore();
   SetIcons(world.main, dpi);
   RedrawWindow(world.main, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
@@ -148,6 +123,11 @@ void OnNcDestroy() {
 }
 
 LRESULT CALLBACK MainWindowProcedure(HWND window, UINT message, WPARAM w_param, LPARAM l_param) {
+  // The theme or the system's colours changed: the skinned controls and the
+  // boxes draw again, frames included, in the colours read afresh.
+  if (IsHighContrastChange(message, w_param)) {
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+  }
   switch (message) {
     case WM_COMMAND:
       OnCommand(w_param, l_param);
@@ -177,14 +157,10 @@ LRESULT CALLBACK MainWindowProcedure(HWND window, UINT message, WPARAM w_param, 
 }
 
 // A frame passes its boxes' colour requests on to the main window, so that
-// one handler colours every control, and their changes to the boxes.
+// one handler colours every control.
 LRESULT CALLBACK FrameProcedure(HWND frame, UINT message, WPARAM w_param, LPARAM l_param) {
   if (message == WM_CTLCOLOREDIT || message == WM_CTLCOLORSTATIC) {
     if (const HWND main = TheWorld().main) return SendMessageW(main, message, w_param, l_param);
-  }
-  if (message == WM_COMMAND && HIWORD(w_param) == EN_CHANGE) {
-    OnEditChange(reinterpret_cast<HWND>(l_param));
-    return 0;
   }
   return CallWindowProcW(TheWorld().frame_procedure, frame, message, w_param, l_param);
 }
@@ -200,7 +176,7 @@ bool RegisterWindowClass() {
   return RegisterClassExW(&window_class) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 
-const wchar_t* ClassOf(Kind kind) { return kind == Kind::EditBox ? L"EDIT" : L"BUTTON"; }
+const wchar_t* ClassOf(Kind kind) { return kind == Kind::EditBox ? kBoxClass : L"BUTTON"; }
 
 Key KeyOf(WPARAM virtual_key) {
   switch (virtual_key) {
@@ -282,7 +258,7 @@ bool CreateMainWindow(const UnitDescription& window, Point place) {
   // the manifest asks for Common Controls 6, which this loads.
   const INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
-  if (!win32::RegisterWindowClass()) return false;
+  if (!win32::RegisterWindowClass() || !win32::RegisterBoxClass()) return false;
   // The description's place and size are at 96 DPI: the window keeps the
   // centre the shell gave it, and its client area grows with the DPI.
   const RECT outer = win32::WindowPlace(window, place, win32::SystemDpi());
@@ -327,10 +303,10 @@ bool CreateControl(const UnitDescription& control) {
     case Kind::EditBox: {
       // No limit of our own: the largest text the control allows.
       SendMessageW(hwnd, EM_LIMITTEXT, 0, 0);
-      win32::EditBox* box = win32::AttachEditBox(hwnd);
+      win32::BoxView* box = win32::FindEditBox(hwnd);
+      if (box == nullptr) return false;
       box->Model().SetText(control.caption);
       box->Flush();
-      win32::NameBoxByItsFrame(hwnd);
       break;
     }
     case Kind::GroupBox:

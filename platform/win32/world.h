@@ -8,7 +8,7 @@
 // (process_heap.cpp, whose blocks are also released by objects that may
 // outlive this struct when the program ends), the per-monitor calls found in
 // user32 (dpi.cpp) and the registered message that flushes a box
-// (edit_box.cpp).
+// (box_view.cpp).
 #pragma once
 
 #include <windows.h>
@@ -52,8 +52,8 @@ struct World {
   // program, as a shared icon would be.
   std::vector<std::pair<int, HICON>> icons;
 
-  // The edit boxes, each until its control is destroyed (edit_box.cpp).
-  std::vector<std::unique_ptr<EditBox>> boxes;
+  // The edit boxes' views, each until its window is destroyed (edit_box.cpp).
+  std::vector<std::unique_ptr<BoxView>> boxes;
 
   // The skin (skin.cpp): the controls it has taken over, the hook that takes
   // over those created while it is on, and its colour scheme.

@@ -60,6 +60,8 @@ TEST(BoxLinesTest, WhereParagraphsBreak) {
       {"an empty text is one empty line", u"", 9, {u"|"}},
       {"a tab goes to the next stop, and may be broken after", u"a\tbcdefgh", 10, {u"a\t", u"bcdefgh|"}},
       {"a pair of surrogates is never split", u"ab\xD83D\xDE00" u"cd", 3, {u"ab", u"\xD83D\xDE00" u"c", u"d|"}},
+      {"a second half without its first is a character of its own", u"a  \xDE00  b", 1,
+       {u"a  ", u"\xDE00  ", u"b|"}},
       {"a line holds at least one character, however narrow", u"中文", 1, {u"中", u"文|"}},
   };
   for (const Case& c : cases) {

@@ -65,9 +65,11 @@ export async function LaunchBrowser() {
 // A page of `browser` with the program opened from disk: resolves once its
 // window is shown, and rejects with the page's error if the program fails
 // to start.  page.requests lists every request after the page's own
-// document; page.errors every error the page reported.
-export async function OpenProgram(browser, htmlPath, hash = '') {
+// document; page.errors every error the page reported.  `viewport`
+// ({width, height}) is the page's size, 800 x 600 unless given.
+export async function OpenProgram(browser, htmlPath, hash = '', viewport = null) {
   const page = await browser.newPage();
+  if (viewport) await page.setViewport(viewport);
   page.requests = [];
   page.errors = [];
   const url = pathToFileURL(htmlPath).href + hash;

@@ -37,8 +37,8 @@ function WorkedExamples() {
 let browser;
 const pages = [];  // every page the tests opened, for the requests they made
 
-async function Open(hash = '') {
-  const page = await OpenProgram(browser, kHtml, hash);
+async function Open(hash = '', viewport = null) {
+  const page = await OpenProgram(browser, kHtml, hash, viewport);
   pages.push(page);
   return page;
 }
@@ -52,6 +52,19 @@ const Value = (page, unit) => page.evaluate((unit) =>
 async function SelectAll(page, unit) {
   await page.focus(Unit(unit));
   await EditKey(page, 'KeyA');
+}
+
+// Selects units [from, to) of the box's text with the keys, as a user does:
+// Ctrl+Home, Right to `from`, Shift+Right to `to`.
+async function SelectRange(page, unit, from, to) {
+  await page.focus(Unit(unit));
+  await page.keyboard.down('Control');
+  await page.keyboard.press('Home');
+  await page.keyboard.up('Control');
+  for (let i = 0; i < from; ++i) await page.keyboard.press('ArrowRight');
+  await page.keyboard.down('Shift');
+  for (let i = from; i < to; ++i) await page.keyboard.press('ArrowRight');
+  await page.keyboard.up('Shift');
 }
 
 // Types into the box as a user does, through the keyboard, a key for each
@@ -83,6 +96,14 @@ async function PasteInto(page, unit, text) {
   await page.focus(Unit(unit));
   await EditKey(page, 'KeyV');
   await Idle(page);
+}
+
+// A key, or Shift+ a key.
+async function PressKey(page, key) {
+  const shifted = key.startsWith('Shift+');
+  if (shifted) await page.keyboard.down('Shift');
+  await page.keyboard.press(shifted ? key.slice(6) : key);
+  if (shifted) await page.keyboard.up('Shift');
 }
 
 async function Click(page, unit) {
@@ -214,13 +235,15 @@ describe('the worked examples, as a user does them', kLimit, () => {
 });
 
 describe('warnings', kLimit, () => {
-  // Lines of at most 8 bytes: the listing of three bytes is 9.
+  // Lines of at most 8 bytes: the listing of three bytes is 9, and a listing
+  // in four lines that each fit reads as nine bytes (a piece across a line
+  // break is one byte).
   const cases = [
     {name: '转换 of an empty text box', text: '', click: kUnits.convert, warning: 'Text内容不能为空'},
     {name: '反转 of an empty Hex box', hex: '', click: kUnits.reverse, warning: 'Hex内容不能为空'},
     {name: '转换 of a listing longer than a line', text: 'abc', hex: 'kept', click: kUnits.convert,
      warning: 'Hex内容过长'},
-    {name: '反转 of a text longer than a line', text: 'kept', hex: '41 42 43 44 45 46 47 48 49 ',
+    {name: '反转 of a text longer than a line', text: 'kept', hex: '41 42 43\n44 45 46\n47 48 49\n4A 4B 4C',
      click: kUnits.reverse, warning: 'Text内容过长'},
   ];
   for (const c of cases) {
@@ -299,6 +322,58 @@ describe('the keyboard', kLimit, () => {
     await page.focus(Unit(kUnits.textBox));
     await page.keyboard.press('Tab');
     assert.equal(await page.evaluate(() => Number(document.activeElement.dataset.unit)), kUnits.hexBox);
+    await page.close();
+  });
+
+  // With the text box empty, Tab, Tab and Space on 转换 open the warning;
+  // then what the user does with it, after which the focus must still be on
+  // 确定 and `close` (Enter or Space) must close it.
+  const keptFocus = [
+    {name: 'Tab', keys: ['Tab'], close: 'Enter'},
+    {name: 'Shift+Tab', keys: ['Shift+Tab'], close: ' '},
+    {name: 'Tab three times', keys: ['Tab', 'Tab', 'Tab'], close: ' '},
+    {name: 'Tab and Shift+Tab', keys: ['Tab', 'Shift+Tab', 'Shift+Tab'], close: 'Enter'},
+    {name: 'a click on its text', click: 'dialog[open] .quorbel-message-text', close: 'Enter'},
+    {name: 'a click on the window behind it', click: Unit(kUnits.textBox), close: ' '},
+  ];
+  for (const c of keptFocus) {
+    test(`a message box keeps the focus on its button: ${c.name}`, async () => {
+      const page = await Open();
+      await page.keyboard.press('Tab');
+      await page.keyboard.press('Tab');
+      await page.keyboard.press(' ');
+      assert.equal((await MessageBox(page)).text, 'Text内容不能为空');
+      for (const key of c.keys ?? []) await PressKey(page, key);
+      if (c.click) await ClickWhere(page, c.click);
+      assert.equal(await page.evaluate(() => document.activeElement.textContent), '确定');
+      await page.keyboard.press(c.close);
+      await Idle(page);
+      assert.equal(await page.$('dialog'), null, `${JSON.stringify(c.close)} did not close it`);
+      assert.equal(await page.$('.quorbel-ended'), null);
+      await page.close();
+    });
+  }
+
+  test('Tab and Shift+Tab go round the buttons of a message box, and Space presses one',
+       async () => {
+    const page = await Open();
+    // A box of three buttons, as the program shows one (dom.js).
+    await page.evaluate(() => {
+      const dom = document.getElementById('screen').quorbelDom;
+      window.answer = dom.messageBox('继续？', '信息：', dom.code('icon', 'question'),
+                                     [{label: '是', id: 6}, {label: '否', id: 7}, {label: '取消', id: 2}],
+                                     2, true);
+    });
+    await page.waitForSelector('dialog[open]');
+    const Focused = () => page.evaluate(() => document.activeElement.textContent);
+    const seen = [await Focused()];
+    for (const key of ['Tab', 'Tab', 'Tab', 'Shift+Tab', 'Shift+Tab']) {
+      await PressKey(page, key);
+      seen.push(await Focused());
+    }
+    assert.deepEqual(seen, ['是', '否', '取消', '是', '取消', '否']);
+    await page.keyboard.press(' ');
+    assert.equal(await page.evaluate(() => window.answer), 7);
     await page.close();
   });
 
@@ -413,6 +488,53 @@ describe("the user's input becomes bytes", kLimit, () => {
   });
 });
 
+describe('a box refuses what the user would make longer than a line', kLimit, () => {
+  // Boxes of lines of at most 8 bytes: what the user types or pastes in the
+  // box `unit` after `start` (typed), and what the box then holds.  What
+  // does not fit is refused whole, and the box stays as it was.
+  const cases = [
+    {name: 'typing stops at the eighth byte', type: '123456789', shown: '12345678'},
+    {name: 'a paste longer than a line', paste: 'abcdefghijkl', shown: ''},
+    {name: 'a paste of a whole line', paste: 'abcdefgh', shown: 'abcdefgh'},
+    {name: 'a paste that makes the line too long', start: 'abcd', paste: 'efghi', shown: 'abcd'},
+    {name: 'a paste of lines that each fit', start: 'abcd', paste: 'efgh\n12345678\nx',
+     shown: 'abcdefgh\n12345678\nx'},
+    {name: 'a paste of lines, one too long', paste: 'ab\n123456789\ncd', shown: ''},
+    {name: 'a paste over a selection of as many bytes', start: 'abcdefgh', select: [2, 4],
+     paste: 'XY', shown: 'abXYefgh'},
+    {name: 'a paste over a selection of fewer bytes', start: 'abcdefgh', select: [2, 4],
+     paste: 'XYZ', shown: 'abcdefgh'},
+    {name: 'Chinese typed: two bytes each', type: '中文中文中', shown: '中文中文'},
+    {name: 'typing on a second line', type: 'abcdefgh\nijklmnopq', shown: 'abcdefgh\nijklmnop'},
+    {name: 'Enter in the middle of a full line, then typing', start: 'abcdefgh', select: [4, 4],
+     type: '\n1234', shown: 'abcd\n1234efgh'},
+  ];
+  for (const c of cases) {
+    test(c.name, async () => {
+      const page = await Open('#max-line-bytes=8');
+      if (c.start) await TypeInto(page, kUnits.textBox, c.start);
+      if (c.select) {
+        await SelectRange(page, kUnits.textBox, c.select[0], c.select[1]);
+      }
+      if (c.type) await TypeInto(page, kUnits.textBox, c.type);
+      if (c.paste) await PasteInto(page, kUnits.textBox, c.paste);
+      assert.equal(await Value(page, kUnits.textBox), c.shown);
+      assert.deepEqual(page.errors, []);
+      await page.close();
+    });
+  }
+
+  test("the Hex box's bytes are what it shows after a refused paste", async () => {
+    const page = await Open('#max-line-bytes=8');
+    await TypeInto(page, kUnits.hexBox, '41 42 43 ');
+    await PasteInto(page, kUnits.hexBox, '44');
+    assert.equal(await Value(page, kUnits.hexBox), '41 42 43');
+    await Click(page, kUnits.reverse);
+    assert.equal(await Value(page, kUnits.textBox), 'ABC');
+    await page.close();
+  });
+});
+
 describe('ending and starting again', kLimit, () => {
   test('退出 ends with 0, and the program starts again', async () => {
     const page = await Open();
@@ -477,6 +599,113 @@ describe('the window', kLimit, () => {
       await Click(page, kUnits.convert);
       await page.screenshot({path: process.env.QUORBEL_SCREENSHOT});
     }
+    await page.close();
+  });
+
+  // Where the window and its parts are on the page, and whether anything
+  // scrolls sideways.
+  const Layout = (page) => page.evaluate(() => {
+    const Rect = (selector) => {
+      const r = document.querySelector(selector).getBoundingClientRect();
+      return {left: r.left, top: r.top, right: r.right, bottom: r.bottom};
+    };
+    const window = document.querySelector('.quorbel-window');
+    const box = document.querySelector('[data-unit="7"]');
+    const scale = window.getBoundingClientRect().width / window.offsetWidth;
+    const screen = document.getElementById('screen');
+    const page = document.scrollingElement;
+    return {
+      width: document.documentElement.clientWidth,
+      height: document.documentElement.clientHeight,
+      window: Rect('.quorbel-window'),
+      parts: ['.quorbel-close', '[data-unit="1"]', '[data-unit="5"]', '[data-unit="7"]'].map(Rect),
+      scale,
+      textPx: parseFloat(getComputedStyle(box).fontSize) * scale,
+      minimumPx: parseFloat(getComputedStyle(document.documentElement)
+                                .getPropertyValue('--quorbel-minimum-font-size')),
+      sideways: [page.scrollLeft, screen.scrollLeft,
+                 Math.max(0, page.scrollWidth - page.clientWidth),
+                 Math.max(0, screen.scrollWidth - screen.clientWidth)],
+    };
+  });
+  // The window and every part of it on the page, scaled only where it must
+  // be, its text no smaller than the page's minimum, nothing sideways.
+  const AssertFits = (seen, name) => {
+    const fits = seen.width >= 400 && seen.height >= 365;
+    if (fits) assert.equal(seen.scale, 1, `${name}: scaled on a screen it fits`);
+    else assert.ok(seen.scale < 1, `${name}: not scaled on a screen it does not fit`);
+    for (const r of [seen.window, ...seen.parts]) {
+      assert.ok(r.left >= 0 && r.right <= seen.width + 0.5, `${name}: cut at the side ${JSON.stringify(r)}`);
+      if (seen.height >= 365 * 0.75) {
+        assert.ok(r.top >= 0 && r.bottom <= seen.height + 0.5, `${name}: cut ${JSON.stringify(r)}`);
+      }
+    }
+    assert.ok(seen.minimumPx >= 9, 'the page names a minimum font size');
+    assert.ok(seen.textPx >= seen.minimumPx - 0.01, `${name}: text of ${seen.textPx} px`);
+    assert.deepEqual(seen.sideways, [0, 0, 0, 0], `${name}: scrolls sideways`);
+  };
+
+  // Screens smaller and larger than the window; a picture of each marked.
+  const screens = [
+    {name: "a phone's screen", width: 375, height: 667, picture: true},
+    {name: "a small phone's screen", width: 320, height: 480},
+    {name: 'a phone held sideways', width: 667, height: 375},
+    {name: 'a page shorter than the window', width: 800, height: 300},
+    {name: "a tablet's screen", width: 768, height: 1024, picture: true},
+    {name: "a laptop's screen", width: 1280, height: 800, picture: true},
+  ];
+  for (const c of screens) {
+    test(`on ${c.name}, ${c.width}x${c.height}, the window fits and works, and nothing ` +
+         'scrolls sideways', async () => {
+      const page = await Open('', {width: c.width, height: c.height});
+      AssertFits(await Layout(page), 'opened');
+      // Used as a user would: a tap in the box, typing, 转换, Tab round
+      // the controls, and the warning of an empty box.
+      await page.click(Unit(kUnits.textBox));
+      await page.keyboard.type('Quorbel 中文');
+      await Idle(page);
+      await Click(page, kUnits.convert);
+      assert.equal(await Value(page, kUnits.hexBox), '51 75 6F 72 62 65 6C 20 D6 D0 CE C4 ');
+      for (let i = 0; i < 6; ++i) await page.keyboard.press('Tab');
+      AssertFits(await Layout(page), 'used');
+      if (c.picture && process.env.QUORBEL_SCREENSHOT) {
+        await page.screenshot({
+          path: process.env.QUORBEL_SCREENSHOT.replace(/\.png$/, `-${c.width}x${c.height}.png`)});
+      }
+      await page.click(Unit(kUnits.hexBox));
+      await SelectAll(page, kUnits.textBox);
+      await page.keyboard.press('Delete');
+      await Idle(page);
+      await page.click(Unit(kUnits.convert));
+      await page.waitForSelector('dialog[open]');
+      const dialog = await page.$eval('dialog[open]', (d) => {
+        const r = d.getBoundingClientRect();
+        return {left: r.left, right: r.right, top: r.top, bottom: r.bottom};
+      });
+      assert.ok(dialog.left >= 0 && dialog.right <= c.width && dialog.top >= 0 &&
+                dialog.bottom <= c.height, `the message box is cut: ${JSON.stringify(dialog)}`);
+      await page.keyboard.press('Enter');
+      await Idle(page);
+      AssertFits(await Layout(page), 'after the warning');
+      await page.close();
+    });
+  }
+
+  test('a page made smaller and larger again scales the window down and back', async () => {
+    const page = await Open();
+    const sizes = [{width: 375, height: 667}, {width: 300, height: 700}, {width: 800, height: 600}];
+    const scales = [];
+    for (const size of sizes) {
+      await page.setViewport(size);
+      await page.waitForFunction((width) => document.documentElement.clientWidth === width, {},
+                                 size.width);
+      // The page fits its window when it next draws after the change.
+      await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(resolve)));
+      const seen = await Layout(page);
+      AssertFits(seen, `${size.width}x${size.height}`);
+      scales.push(Math.round(seen.scale * 1000) / 1000);
+    }
+    assert.deepEqual(scales, [0.938, 0.75, 1]);
     await page.close();
   });
 

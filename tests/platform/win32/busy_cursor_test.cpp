@@ -1,18 +1,19 @@
-// The wait cursor while a box lays out a long result, from the click until
-// the control has shown it, and the cursor as it was afterwards; a short
+// The wait cursor while a box takes a long result, from the click until
+// the box has painted it, and the cursor as it was afterwards; a short
 // result leaves the cursor alone, so that it does not flicker.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <string>
 
+#include "platform/win32/box_view.h"
 #include "platform/win32/window_fixture.h"
 #include "shell/box_ops.h"
 
 namespace quorbel::testing {
 namespace {
 
-// The cursor at the moment the Hex box's control takes its new text.
+// The cursor at the moment the Hex box first paints after the click.
 class CursorWhileShown {
  public:
   CursorWhileShown() : box_(WindowTest::Control(Unit::编辑框2)) {
@@ -31,7 +32,7 @@ class CursorWhileShown {
 
  private:
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w_param, LPARAM l_param) {
-    if (message == WM_SETTEXT || message == EM_REPLACESEL) spy_->seen_ = GetCursor();
+    if (message == WM_PAINT && spy_->seen_ == nullptr) spy_->seen_ = GetCursor();
     return CallWindowProcW(spy_->original_, window, message, w_param, l_param);
   }
   static inline CursorWhileShown* spy_ = nullptr;
@@ -39,6 +40,8 @@ class CursorWhileShown {
   WNDPROC original_ = nullptr;
   HCURSOR seen_ = nullptr;
 };
+
+static_assert(3 * 90000 >= win32::kBusyCursorUnits && 3 * 100 < win32::kBusyCursorUnits);
 
 class BusyCursorTest : public WindowTest {};
 
@@ -51,8 +54,8 @@ TEST_F(BusyCursorTest, TheWaitCursorShowsOnlyWhileALongResultIsShown) {
     HCURSOR while_shown;
   } cases[] = {
       {"a short result", 100, arrow},
-      // 11,000 bytes list as 33,000 units: a long line for an EDIT control.
-      {"a long result", 11000, wait},
+      // 90,000 bytes list as 270,000 units, past kBusyCursorUnits.
+      {"a long result", 90000, wait},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -268,6 +268,31 @@ TEST_F(DpiTest, AChangeOfDpiRescalesAndKeepsTheBoxes) {
   }
 }
 
+// A long listing wraps anew at every DPI; the Hex box keeps the line it was
+// scrolled to by the character that begins it: at each DPI the first line
+// shown holds that character, and back at the first DPI it begins there
+// again, however often the lines were broken anew in between.
+TEST_F(DpiTest, TheHexBoxKeepsItsFirstLineThroughChangesOfDpi) {
+  const int start = win32::DpiOf(Window());
+  const HWND hex = Control(Unit::编辑框2);
+  std::string listing;
+  for (int i = 0; i < 3000; ++i) listing += "D6 D0 ";
+  SetBoxText(Unit::编辑框2, listing);
+  Pump();
+  SendMessageW(hex, EM_LINESCROLL, 0, 37);
+  const LRESULT first_char = SendMessageW(hex, EM_LINEINDEX, SendMessageW(hex, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+  ASSERT_GT(first_char, 0);
+  for (const int dpi : {144, 192, 144, start}) {
+    SCOPED_TRACE(dpi);
+    ChangeDpi(dpi);
+    const LRESULT first_line = SendMessageW(hex, EM_GETFIRSTVISIBLELINE, 0, 0);
+    EXPECT_LE(SendMessageW(hex, EM_LINEINDEX, first_line, 0), first_char);
+    EXPECT_GT(SendMessageW(hex, EM_LINEINDEX, first_line + 1, 0), first_char);
+    EXPECT_EQ(Hex(), listing);
+  }
+  EXPECT_EQ(SendMessageW(hex, EM_LINEINDEX, SendMessageW(hex, EM_GETFIRSTVISIBLELINE, 0, 0), 0), first_char);
+}
+
 // A change of DPI gives the window and every control the font made for the
 // new DPI, and deletes the one made for the old only once none of them
 // shows it: from one made font to another (144 -> 192 in a prefix of 96
@@ -322,18 +347,19 @@ TEST(ManifestTest, IsEmbeddedAndAsksForStylesAndDpiAwareness) {
   }
 }
 
-// The boxes are Common Controls 6 EDIT controls: their class lives in the
+// The buttons are Common Controls 6 buttons: their class lives in the
 // comctl32 of the Common Controls 6.0 assembly, which says so by its version
 // (6 or later on Windows; Wine's says 5.81 of every comctl32 it has) or by
-// the folder the assembly is kept in.
-TEST_F(DpiTest, TheBoxesComeFromCommonControlsSix) {
+// the folder the assembly is kept in.  (The boxes are windows of the
+// program's own class.)
+TEST_F(DpiTest, TheButtonsComeFromCommonControlsSix) {
   HMODULE module = nullptr;
   ASSERT_TRUE(GetModuleHandleExW(
       GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-      reinterpret_cast<LPCWSTR>(GetClassLongPtrW(Control(Unit::编辑框1), GCLP_WNDPROC)), &module));
+      reinterpret_cast<LPCWSTR>(GetClassLongPtrW(Control(Unit::按钮1), GCLP_WNDPROC)), &module));
   const auto get_version = reinterpret_cast<DLLGETVERSIONPROC>(
       reinterpret_cast<void*>(GetProcAddress(module, "DllGetVersion")));
-  ASSERT_NE(get_version, nullptr) << "the EDIT class is not comctl32's";
+  ASSERT_NE(get_version, nullptr) << "the Button class is not comctl32's";
   DLLVERSIONINFO version = {};
   version.cbSize = sizeof version;
   ASSERT_EQ(get_version(&version), S_OK);

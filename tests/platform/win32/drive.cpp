@@ -39,7 +39,7 @@ HWND WaitForWindow(const wchar_t* window_class, const wchar_t* title) {
 
 HWND TextBox(HWND main) {
   const HWND frame = FindWindowExW(main, nullptr, L"Button", L"TEXT");
-  return frame != nullptr ? FindWindowExW(frame, nullptr, L"Edit", nullptr) : nullptr;
+  return frame != nullptr ? FindWindowExW(frame, nullptr, L"QuorbelBox", nullptr) : nullptr;
 }
 
 std::string Utf8(const std::wstring& wide) {

@@ -11,6 +11,7 @@
 
 #include "conversion/cp936.h"
 #include "platform/platform.h"
+#include "platform/win32/edit_box.h"
 #include "shell/box_ops.h"
 #include "platform/win32/window_fixture.h"
 
@@ -230,7 +231,8 @@ TEST_F(EditBoxTest, AppendsJoinTheLastCharacterAndCannotBeUndone) {
   EXPECT_EQ(Bytes(), "a\xD6\xD0\r\nb");
 }
 
-// Counts the messages that change a control's text, as they arrive.
+// Counts the box's notices of a change of its text (EN_CHANGE) to the main
+// window, as they arrive.
 class TextChangeCounter {
  public:
   explicit TextChangeCounter(HWND control) {
@@ -244,8 +246,8 @@ class TextChangeCounter {
  private:
   static LRESULT CALLBACK Hook(int code, WPARAM w_param, LPARAM l_param) {
     const auto* call = reinterpret_cast<const CWPSTRUCT*>(l_param);
-    if (code == HC_ACTION && call->hwnd == control_ &&
-        (call->message == WM_SETTEXT || call->message == EM_REPLACESEL)) {
+    if (code == HC_ACTION && call->message == WM_COMMAND && HIWORD(call->wParam) == EN_CHANGE &&
+        reinterpret_cast<HWND>(call->lParam) == control_) {
       ++count_;
     }
     return CallNextHookEx(nullptr, code, w_param, l_param);
@@ -277,17 +279,11 @@ TEST_F(EditBoxTest, AHandlersChangesReachTheControlAsOne) {
   }
 }
 
-// The text an EDIT control holds, asked of the control's class itself, past
-// the box and the skin, which would bring it up to date first.
+// The text the box's view holds, read from the view itself, past the
+// window procedure, which would bring it up to date first.
 std::wstring HeldByTheControl(HWND edit) {
-  WNDCLASSEXW edit_class = {};
-  edit_class.cbSize = sizeof edit_class;
-  GetClassInfoExW(nullptr, L"Edit", &edit_class);
-  std::wstring text(1024, L'\0');
-  const LRESULT copied = CallWindowProcW(edit_class.lpfnWndProc, edit, WM_GETTEXT, text.size(),
-                                         reinterpret_cast<LPARAM>(text.data()));
-  text.resize(static_cast<std::size_t>(copied));
-  return text;
+  const std::u16string_view held = win32::FindEditBox(edit)->Text();
+  return std::wstring(held.begin(), held.end());
 }
 
 TEST_F(EditBoxTest, TheControlShowsTheTextBeforeAMessageBoxOpens) {

@@ -179,6 +179,7 @@ TEST(SkinnedKindTest, ByClassAndStyle) {
       {"owner-drawn button", "BUTTON", BS_OWNERDRAW, win32::SkinnedKind::kNone},
       {"button with a picture", "BUTTON", BS_PUSHBUTTON | BS_BITMAP, win32::SkinnedKind::kNone},
       {"edit box", "EDIT", ES_MULTILINE, win32::SkinnedKind::kEditBox},
+      {"the program's box", "QuorbelBox", ES_MULTILINE, win32::SkinnedKind::kEditBox},
       {"static text", "STATIC", 0, win32::SkinnedKind::kNone},
   };
   for (const Case& c : cases) {

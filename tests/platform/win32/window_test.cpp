@@ -110,9 +110,9 @@ TEST_F(MainWindowTest, ControlsAreCreatedAsTheDescriptionSays) {
       {Unit::按钮3, "Button", Unit::window, {203, 304, 291, 328}, "官网", kButton, 0},
       {Unit::按钮2, "Button", Unit::window, {107, 304, 195, 328}, "反转", kButton, 0},
       {Unit::按钮1, "Button", Unit::window, {13, 304, 101, 328}, "转换", kButton, 0},
-      {Unit::编辑框2, "Edit", Unit::分组框2, {3, 12, 379, 140}, "", kEdit, WS_EX_STATICEDGE},
+      {Unit::编辑框2, "QuorbelBox", Unit::分组框2, {3, 12, 379, 140}, "", kEdit, WS_EX_STATICEDGE},
       {Unit::分组框2, "Button", Unit::window, {3, 153, 392, 300}, "Hex", kFrame, 0},
-      {Unit::编辑框1, "Edit", Unit::分组框1, {5, 13, 381, 141}, "", kEdit, WS_EX_STATICEDGE},
+      {Unit::编辑框1, "QuorbelBox", Unit::分组框1, {5, 13, 381, 141}, "", kEdit, WS_EX_STATICEDGE},
       {Unit::分组框1, "Button", Unit::window, {3, 4, 392, 152}, "TEXT", kFrame, 0},
   };
   for (const Case& c : cases) {

@@ -1,0 +1,226 @@
+// The box view's drawing: the font and its measures, where a position is
+// in the client area and which position a point is at, the paint of the
+// lines on screen with the selection (double-buffered, in the parent's
+// colours), and the system caret, which magnifiers and screen readers follow.
+#include "platform/win32/box_view.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/win32/high_contrast.h"
+
+namespace quorbel::win32 {
+namespace {
+
+bool IsSurrogate(char16_t unit) { return unit >= 0xD800 && unit < 0xE000; }
+
+}  // namespace
+
+void BoxView::SetFont(HFONT font, bool redraw) {
+  font_ = font;
+  HGDIOBJ chosen = font != nullptr ? static_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT);
+  const HGDIOBJ before = SelectObject(measure_dc_, chosen);
+  if (measure_dc_font_ == nullptr) measure_dc_font_ = before;
+  TEXTMETRICW metrics = {};
+  GetTextMetricsW(measure_dc_, &metrics);
+  line_height_ = std::max<int>(1, metrics.tmHeight);
+  // A pixel either side of the text, where the boxes' EDIT controls drew
+  // it with the program's font.
+  const int average = std::max<int>(1, metrics.tmAveCharWidth);
+  margin_left_ = margin_right_ = 1;
+  const HDC dc = measure_dc_;
+  // Each unit's advance, asked once per font: a character of another font
+  // that GDI links in for Chinese is measured as it is drawn.
+  lines_.SetMeasure(
+      [dc, average](char16_t unit) -> double {
+        if (IsSurrogate(unit)) return unit < 0xDC00 ? average : 0;
+        const wchar_t ch = static_cast<wchar_t>(unit);
+        SIZE size = {};
+        if (GetTextExtentPoint32W(dc, &ch, 1, &size)) return size.cx;
+        return average;
+      },
+      // EDIT's tab stops: every 32 dialog units, eight average characters.
+      8.0 * average);
+  Relayout();
+  if (caret_created_) {
+    DestroyCaret();
+    caret_created_ = false;
+    PlaceSystemCaret();
+  }
+  if (redraw) Invalidate();
+}
+
+void BoxView::Relayout() {
+  RECT client;
+  GetClientRect(window_, &client);
+  lines_.SetWidth(std::max<double>(1, client.right - client.left - margin_left_ - margin_right_));
+  // The line the user scrolled to comes to the top again, broken anew.
+  top_ = lines_.LineAt(std::min(top_anchor_, Length())).start;
+  Invalidate();
+  PlaceSystemCaret();
+}
+
+void BoxView::Invalidate() { InvalidateRect(window_, nullptr, FALSE); }
+
+POINT BoxView::PlaceOf(int position, const box::BoxLines::Line& line) {
+  const int row = RowOf(line);
+  const std::u16string_view text = lines_.TextOf(line);
+  const auto index = static_cast<std::size_t>(std::clamp(position - line.start, 0, static_cast<int>(text.size())));
+  const double x = margin_left_ + lines_.XOf(text, index);
+  return {static_cast<LONG>(std::lround(x)), row * LineHeight()};
+}
+
+RECT BoxView::ScreenRect(int position) {
+  position = std::clamp(position, 0, Length());
+  const box::BoxLines::Line line =
+      position == selection_.caret ? CaretLine() : lines_.LineAt(position);
+  const POINT at = PlaceOf(position, line);
+  const std::u16string_view text = lines_.TextOf(line);
+  const auto index = static_cast<std::size_t>(position - line.start);
+  const int width = index < text.size() ? std::max(1, static_cast<int>(std::lround(lines_.Advance(text[index])))) : 1;
+  POINT corner = at;
+  ClientToScreen(window_, &corner);
+  return {corner.x, corner.y, corner.x + width, corner.y + LineHeight()};
+}
+
+int BoxView::PositionAt(POINT point) {
+  const int row = static_cast<int>(std::floor(static_cast<double>(point.y) / LineHeight()));
+  box::BoxLines::Line line = TopLine();
+  for (int i = 0; i < std::abs(row); ++i) {
+    if (!(row > 0 ? lines_.NextLine(&line) : lines_.PreviousLine(&line))) {
+      return row > 0 ? Length() : 0;
+    }
+  }
+  const std::u16string_view text = lines_.TextOf(line);
+  const std::size_t index = lines_.IndexAtX(text, point.x - margin_left_);
+  if (index == text.size() && index > 0 && HowLineEnds(line) == box::LineEnd::kSpace) {
+    return line.start + static_cast<int>(index) - 1;
+  }
+  return line.start + static_cast<int>(index);
+}
+
+void BoxView::PlaceSystemCaret() {
+  if (!Focused()) return;
+  if (!caret_created_) {
+    DWORD width = 1;
+    SystemParametersInfoW(SPI_GETCARETWIDTH, 0, &width, 0);
+    caret_created_ = CreateCaret(window_, nullptr, std::max<int>(1, static_cast<int>(width)), LineHeight()) != FALSE;
+    if (caret_created_) ShowCaret(window_);
+  }
+  const POINT at = PlaceOf(selection_.caret, CaretLine());
+  SetCaretPos(at.x, at.y);
+  if (composing_) PlaceComposition();
+  NotifyWinEvent(EVENT_OBJECT_LOCATIONCHANGE, window_, OBJID_CARET, CHILDID_SELF);
+}
+
+void BoxView::PaintLine(HDC dc, const box::BoxLines::Line& line, int y, const LineColours& colours) {
+  const std::u16string_view view = lines_.TextOf(line);
+  const std::u16string text(view);  // the breaker's text lives until its next call
+  if (text.empty()) return;
+  // The x of every place on the line, as the breaker measures it.
+  std::vector<int> x(text.size() + 1);
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    x[i] = margin_left_ + static_cast<int>(std::lround(lines_.XOf(text, i)));
+  }
+  // The selection shows only while the box has the focus.
+  int selected_from = 0;
+  int selected_to = 0;
+  if (Focused() && !selection_.Empty()) {
+    selected_from = std::clamp(selection_.Start() - line.start, 0, static_cast<int>(text.size()));
+    selected_to = std::clamp(selection_.End() - line.start, 0, static_cast<int>(text.size()));
+  }
+  const COLORREF highlight = colours.selection;
+  const COLORREF highlight_text = colours.selection_text;
+  if (selected_to > selected_from) {
+    const RECT band = {x[static_cast<std::size_t>(selected_from)], y, x[static_cast<std::size_t>(selected_to)],
+                       y + LineHeight()};
+    const HBRUSH brush = CreateSolidBrush(highlight);
+    FillRect(dc, &band, brush);
+    DeleteObject(brush);
+  }
+  // Runs of one colour without a tab, each placed where the breaker put it.
+  std::vector<INT> advances;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const bool selected = static_cast<int>(start) >= selected_from && static_cast<int>(start) < selected_to;
+    std::size_t end = start;
+    while (end < text.size() && text[end] != u'\t' &&
+           (static_cast<int>(end) >= selected_from && static_cast<int>(end) < selected_to) == selected) {
+      ++end;
+    }
+    if (end == start) {  // a tab: nothing to draw
+      ++start;
+      continue;
+    }
+    advances.assign(end - start, 0);
+    for (std::size_t i = start; i < end; ++i) {
+      std::size_t next = i + 1;
+      while (next < end && text[next] >= 0xDC00 && text[next] < 0xE000) ++next;
+      advances[i - start] = x[next] - x[i];
+    }
+    SetTextColor(dc, selected ? highlight_text : colours.text);
+    SetBkColor(dc, selected ? highlight : colours.background);
+    ExtTextOutW(dc, x[start], y, 0, nullptr, reinterpret_cast<const wchar_t*>(text.data() + start),
+                static_cast<UINT>(end - start), advances.data());
+    start = end;
+  }
+}
+
+void BoxView::Paint(HDC target) {
+  RECT client;
+  GetClientRect(window_, &client);
+  const int width = std::max<LONG>(1, client.right - client.left);
+  const int height = std::max<LONG>(1, client.bottom - client.top);
+  const HDC dc = CreateCompatibleDC(target);
+  const HBITMAP bitmap = CreateCompatibleBitmap(target, width, height);
+  const HGDIOBJ old_bitmap = SelectObject(dc, bitmap);
+  const HGDIOBJ old_font = SelectObject(dc, font_ != nullptr ? static_cast<HGDIOBJ>(font_) : GetStockObject(SYSTEM_FONT));
+
+  // The parent's colours, asked as EDIT asks them: a box that takes no
+  // input is coloured as static text.  Under a high-contrast theme, the
+  // system's colours of a box and its text, and of the highlight.
+  const bool enabled = IsWindowEnabled(window_) != FALSE;
+  const RECT all = {0, 0, width, height};
+  LineColours colours;
+  if (const std::optional<SkinColours> contrast = HighContrastColours()) {
+    colours = {enabled ? contrast->box_text : contrast->disabled_text, contrast->box, contrast->selection,
+               contrast->selection_text};
+    const HBRUSH brush = CreateSolidBrush(colours.background);
+    FillRect(dc, &all, brush);
+    DeleteObject(brush);
+  } else {
+    const UINT question = read_only_ || !enabled ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT;
+    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    SetBkColor(dc, GetSysColor(read_only_ || !enabled ? COLOR_BTNFACE : COLOR_WINDOW));
+    const HWND parent = GetParent(window_);
+    auto brush = parent != nullptr
+                     ? reinterpret_cast<HBRUSH>(SendMessageW(parent, question, reinterpret_cast<WPARAM>(dc),
+                                                             reinterpret_cast<LPARAM>(window_)))
+                     : nullptr;
+    if (brush == nullptr) {
+      brush = reinterpret_cast<HBRUSH>(DefWindowProcW(window_, question, reinterpret_cast<WPARAM>(dc),
+                                                      reinterpret_cast<LPARAM>(window_)));
+    }
+    colours = {enabled ? GetTextColor(dc) : GetSysColor(COLOR_GRAYTEXT), GetBkColor(dc),
+               GetSysColor(COLOR_HIGHLIGHT), GetSysColor(COLOR_HIGHLIGHTTEXT)};
+    FillRect(dc, &all, brush != nullptr ? brush : GetSysColorBrush(COLOR_WINDOW));
+  }
+  SetBkMode(dc, TRANSPARENT);
+
+  box::BoxLines::Line line = TopLine();
+  const int rows = height / LineHeight() + 1;
+  for (int row = 0; row < rows; ++row) {
+    PaintLine(dc, line, row * LineHeight(), colours);
+    if (!lines_.NextLine(&line)) break;
+  }
+
+  BitBlt(target, 0, 0, width, height, dc, 0, 0, SRCCOPY);
+  SelectObject(dc, old_font);
+  SelectObject(dc, old_bitmap);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+}
+
+}  // namespace quorbel::win32

@@ -1,0 +1,474 @@
+// The box's own view on the real window: the keys, the clipboard, undo and
+// redo, the mouse, the context menu, an input method's result, the lines it
+// breaks (which never reach the bytes, the clipboard or a screen reader),
+// the notices screen readers wait for, and the messages of an EDIT control
+// in EDIT's units.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <imm.h>
+#include <oleacc.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/win32/edit_box.h"
+#include "platform/win32/window_fixture.h"
+#include "shell/box_ops.h"
+
+namespace quorbel {
+namespace {
+
+using testing::Pump;
+using testing::Str;
+
+class BoxViewTest : public testing::WindowTest {
+ protected:
+  static HWND Box() { return Control(Unit::编辑框1); }
+  static win32::BoxView& View() { return *win32::FindEditBox(Box()); }
+  static void Show(const std::string& bytes) {
+    SetBoxText(Unit::编辑框1, bytes);
+    Pump();
+  }
+  static std::string Bytes() {
+    Pump();
+    return Str(ReadBoxText(Unit::编辑框1));
+  }
+  // The selection in EDIT's units, as EM_GETSEL gives it.
+  static std::pair<DWORD, DWORD> Selection() {
+    DWORD start = 0, end = 0;
+    SendMessageW(Box(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return {start, end};
+  }
+  static void Select(int from, int to) {
+    SendMessageW(Box(), EM_SETSEL, from, to);
+    Pump();
+  }
+  static std::wstring Clipboard() {
+    std::wstring text;
+    if (!OpenClipboard(nullptr)) return text;
+    if (const HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+      text = static_cast<const wchar_t*>(GlobalLock(data));
+      GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text;
+  }
+  static void SetClipboard(const std::wstring& text) {
+    const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+    auto* chars = static_cast<wchar_t*>(GlobalLock(memory));
+    std::copy(text.c_str(), text.c_str() + text.size() + 1, chars);
+    GlobalUnlock(memory);
+    OpenClipboard(nullptr);
+    EmptyClipboard();
+    SetClipboardData(CF_UNICODETEXT, memory);
+    CloseClipboard();
+  }
+  // The client point of the character at EDIT unit `unit`, a little inside it.
+  static POINT PointOf(int unit) {
+    const LRESULT at = SendMessageW(Box(), EM_POSFROMCHAR, unit, 0);
+    return {static_cast<short>(LOWORD(at)) + 1, static_cast<short>(HIWORD(at)) + 2};
+  }
+  static void Mouse(UINT message, POINT point, WPARAM keys = 0) {
+    PostMessageW(Box(), message, keys, MAKELPARAM(point.x, point.y));
+    Pump();
+  }
+  static void Click(POINT point, WPARAM keys = 0) {
+    Mouse(WM_LBUTTONDOWN, point, MK_LBUTTON | keys);
+    Mouse(WM_LBUTTONUP, point, keys);
+  }
+};
+
+// "ab cd ef" CR LF "gh": EDIT units 0..8, the break 8..10, "gh" 10..12.
+constexpr char kTwoLines[] = "ab cd ef\r\ngh";
+
+TEST_F(BoxViewTest, KeysMoveSelectAndEditAsAnEditControlDoes) {
+  struct Case {
+    const char* name;
+    int from, to;  // the selection before, in EDIT units
+    std::function<void()> keys;
+    DWORD start, end;  // the selection after
+    std::string bytes;
+  } cases[] = {
+      {"Right", 0, 0, [] { testing::PressKey(VK_RIGHT); }, 1, 1, kTwoLines},
+      {"Right over a line break", 8, 8, [] { testing::PressKey(VK_RIGHT); }, 10, 10, kTwoLines},
+      {"Left with a selection goes to its start", 1, 5, [] { testing::PressKey(VK_LEFT); }, 1, 1, kTwoLines},
+      {"Shift+Right", 0, 0, [] { testing::PressKey(VK_RIGHT, true); }, 0, 1, kTwoLines},
+      {"Ctrl+Right to the next word", 0, 0, [] { testing::PressKey(VK_RIGHT, false, true); }, 3, 3, kTwoLines},
+      {"Ctrl+Left to the word's start", 5, 5, [] { testing::PressKey(VK_LEFT, false, true); }, 3, 3, kTwoLines},
+      {"Ctrl+Shift+Right selects to the next word", 0, 0, [] { testing::PressKey(VK_RIGHT, true, true); }, 0, 3,
+       kTwoLines},
+      {"Home", 5, 5, [] { testing::PressKey(VK_HOME); }, 0, 0, kTwoLines},
+      {"End", 1, 1, [] { testing::PressKey(VK_END); }, 8, 8, kTwoLines},
+      {"Shift+End", 1, 1, [] { testing::PressKey(VK_END, true); }, 1, 8, kTwoLines},
+      {"Ctrl+End", 0, 0, [] { testing::PressKey(VK_END, false, true); }, 12, 12, kTwoLines},
+      {"Ctrl+Home", 12, 12, [] { testing::PressKey(VK_HOME, false, true); }, 0, 0, kTwoLines},
+      {"Ctrl+Shift+Home", 11, 11, [] { testing::PressKey(VK_HOME, true, true); }, 0, 11, kTwoLines},
+      {"Down keeps the column", 1, 1, [] { testing::PressKey(VK_DOWN); }, 11, 11, kTwoLines},
+      {"Up keeps the column", 11, 11, [] { testing::PressKey(VK_UP); }, 1, 1, kTwoLines},
+      {"Down on the last line stays", 11, 11, [] { testing::PressKey(VK_DOWN); }, 11, 11, kTwoLines},
+      {"Page Down goes as far as there are lines", 1, 1, [] { testing::PressKey(VK_NEXT); }, 11, 11, kTwoLines},
+      {"Shift+Page Up", 11, 11, [] { testing::PressKey(VK_PRIOR, true); }, 1, 11, kTwoLines},
+      {"Ctrl+A selects all", 3, 3, [] { testing::PressKey('A', false, true); }, 0, 12, kTwoLines},
+      {"Backspace", 2, 2, [] { testing::PressKey(VK_BACK); }, 1, 1, "a cd ef\r\ngh"},
+      {"Backspace at a line's start joins the lines", 10, 10, [] { testing::PressKey(VK_BACK); }, 8, 8,
+       "ab cd efgh"},
+      {"Delete", 0, 0, [] { testing::PressKey(VK_DELETE); }, 0, 0, "b cd ef\r\ngh"},
+      {"Delete removes the selection", 2, 6, [] { testing::PressKey(VK_DELETE); }, 2, 2, "abef\r\ngh"},
+      {"Ctrl+Backspace removes the word before", 5, 5, [] { testing::PressKey(VK_BACK, false, true); }, 3, 3,
+       "ab  ef\r\ngh"},
+      {"Ctrl+Delete removes to the next word", 3, 3, [] { testing::PressKey(VK_DELETE, false, true); }, 3, 3,
+       "ab ef\r\ngh"},
+      {"Enter is CR LF", 2, 2, [] { testing::PressKey(VK_RETURN); }, 4, 4, "ab\r\n cd ef\r\ngh"},
+      {"typing replaces the selection", 0, 2, [] { testing::Type("中"); }, 1, 1, "\xD6\xD0 cd ef\r\ngh"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Show(kTwoLines);
+    SetFocus(Box());
+    Select(c.from, c.to);
+    c.keys();
+    EXPECT_EQ(Selection(), std::make_pair(c.start, c.end));
+    EXPECT_EQ(Bytes(), c.bytes);
+  }
+}
+
+TEST_F(BoxViewTest, TheClipboardTakesAndGivesLineBreaksAsCrLf) {
+  struct Case {
+    const char* name;
+    std::function<void()> keys;
+    std::wstring clipboard;
+    std::string bytes;
+  } cases[] = {
+      {"Ctrl+C", [] { testing::PressKey('C', false, true); }, L"ef\r\ng", kTwoLines},
+      {"Ctrl+Insert", [] { testing::PressKey(VK_INSERT, false, true); }, L"ef\r\ng", kTwoLines},
+      {"Ctrl+X", [] { testing::PressKey('X', false, true); }, L"ef\r\ng", "ab cd h"},
+      {"Shift+Delete", [] { testing::PressKey(VK_DELETE, true); }, L"ef\r\ng", "ab cd h"},
+      {"WM_CUT", [] { SendMessageW(Box(), WM_CUT, 0, 0); }, L"ef\r\ng", "ab cd h"},
+      {"Ctrl+V", [] { testing::PressKey('V', false, true); }, L"-\r\n-", "ab cd -\r\n-h"},
+      {"Shift+Insert", [] { testing::PressKey(VK_INSERT, true); }, L"-\r\n-", "ab cd -\r\n-h"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Show(kTwoLines);
+    SetFocus(Box());
+    SetClipboard(L"-\r\n-");
+    Select(6, 11);  // "ef", the line break, "g"
+    c.keys();
+    EXPECT_EQ(Clipboard(), c.clipboard);
+    EXPECT_EQ(Bytes(), c.bytes);
+  }
+}
+
+TEST_F(BoxViewTest, APasteBeyondTheLimitIsRefused) {
+  Show("ab");
+  SetFocus(Box());
+  SendMessageW(Box(), EM_SETLIMITTEXT, 5, 0);
+  Select(2, 2);
+  SetClipboard(L"1234");
+  testing::PressKey('V', false, true);
+  EXPECT_EQ(Bytes(), "ab");
+  SetClipboard(L"123");
+  testing::PressKey('V', false, true);
+  EXPECT_EQ(Bytes(), "ab123");
+  SendMessageW(Box(), EM_SETLIMITTEXT, 0, 0);
+}
+
+TEST_F(BoxViewTest, UndoAndRedoStepThroughTheUsersEdits) {
+  Show("");
+  SetFocus(Box());
+  testing::Type("ab");
+  testing::PressKey(VK_RETURN);
+  SetClipboard(L"x\U0001F600y");
+  testing::PressKey('V', false, true);
+  ASSERT_EQ(Bytes(), "ab\r\nx?y") << "the paste's character outside the code page is \"?\"";
+  testing::PressKey('Z', false, true);
+  EXPECT_EQ(Bytes(), "ab\r\n") << "a paste is one step";
+  testing::PressKey('Z', false, true);
+  EXPECT_EQ(Bytes(), "ab") << "Enter is a step of its own";
+  testing::PressKey('Z', false, true);
+  EXPECT_EQ(Bytes(), "") << "typing on is one step";
+  EXPECT_EQ(SendMessageW(Box(), EM_CANUNDO, 0, 0), FALSE);
+  testing::PressKey('Y', false, true);
+  EXPECT_EQ(Bytes(), "ab");
+  testing::PressKey('Z', true, true);
+  EXPECT_EQ(Bytes(), "ab\r\n") << "Ctrl+Shift+Z redoes too";
+  testing::PressKey('Y', false, true);
+  EXPECT_EQ(Bytes(), "ab\r\nx?y");
+  EXPECT_EQ(Selection(), std::make_pair(DWORD{7}, DWORD{7}));
+  // The program's change cannot be undone, nor what came before it.
+  AppendBoxText(Unit::编辑框1, "z");
+  Pump();
+  testing::PressKey('Z', false, true);
+  EXPECT_EQ(Bytes(), "ab\r\nx?yz");
+}
+
+TEST_F(BoxViewTest, TheMouseClicksSelectsAndSelectsWords) {
+  Show("abc def ghi");
+  SetFocus(Box());
+  Click(PointOf(5));
+  EXPECT_EQ(Selection(), std::make_pair(DWORD{5}, DWORD{5})) << "a click";
+  Click(PointOf(9), MK_SHIFT);
+  EXPECT_EQ(Selection(), std::make_pair(DWORD{5}, DWORD{9})) << "Shift+click extends";
+  Mouse(WM_LBUTTONDOWN, PointOf(1), MK_LBUTTON);
+  Mouse(WM_MOUSEMOVE, PointOf(6), MK_LBUTTON);
+  Mouse(WM_LBUTTONUP, PointOf(6));
+  EXPECT_EQ(Selection(), std::make_pair(DWORD{1}, DWORD{6})) << "a drag selects";
+  Click(PointOf(5));
+  Mouse(WM_LBUTTONDBLCLK, PointOf(5), MK_LBUTTON);
+  Mouse(WM_LBUTTONUP, PointOf(5));
+  EXPECT_EQ(Selection(), std::make_pair(DWORD{4}, DWORD{7})) << "a double click selects the word";
+  Mouse(WM_LBUTTONDOWN, PointOf(5), MK_LBUTTON);
+  Mouse(WM_LBUTTONUP, PointOf(5));
+  EXPECT_EQ(Selection(), std::make_pair(DWORD{0}, DWORD{11})) << "a triple click selects the paragraph";
+  EXPECT_EQ(Bytes(), "abc def ghi");
+}
+
+TEST_F(BoxViewTest, ADragHeldBelowTheBoxScrollsAndSelects) {
+  std::string lines;
+  for (int i = 0; i < 100; ++i) lines += "line\r\n";
+  Show(lines);
+  SetFocus(Box());
+  RECT client;
+  GetClientRect(Box(), &client);
+  Mouse(WM_LBUTTONDOWN, PointOf(0), MK_LBUTTON);
+  Mouse(WM_MOUSEMOVE, {5, client.bottom + 40}, MK_LBUTTON);
+  const DWORD until = GetTickCount() + 400;
+  while (GetTickCount() < until) {
+    Pump();
+    Sleep(10);
+  }
+  const LRESULT first = SendMessageW(Box(), EM_GETFIRSTVISIBLELINE, 0, 0);
+  Mouse(WM_LBUTTONUP, {5, client.bottom + 40});
+  EXPECT_GT(first, 0) << "the view scrolled on while the button was held";
+  EXPECT_EQ(Selection().first, 0u);
+  EXPECT_GT(Selection().second, 6u * static_cast<DWORD>(first));
+  EXPECT_EQ(Bytes(), lines);
+}
+
+TEST_F(BoxViewTest, TheWheelScrolls) {
+  std::string lines;
+  for (int i = 0; i < 100; ++i) lines += "line\r\n";
+  Show(lines);
+  SendMessageW(Box(), WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 0);
+  UINT notch = 3;
+  SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &notch, 0);
+  EXPECT_EQ(SendMessageW(Box(), EM_GETFIRSTVISIBLELINE, 0, 0), static_cast<LRESULT>(notch));
+  SendMessageW(Box(), WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0);
+  EXPECT_EQ(SendMessageW(Box(), EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+}
+
+TEST_F(BoxViewTest, SelectedTextDraggedToTheOtherBoxMovesThere) {
+  Show("abc def");
+  SetBoxText(Unit::编辑框2, "12");
+  Pump();
+  SetFocus(Box());
+  Select(4, 7);  // "def"
+  const HWND hex = Control(Unit::编辑框2);
+  // The drop's place, in the Hex box, as the box's own client point.
+  const LRESULT at = SendMessageW(hex, EM_POSFROMCHAR, 1, 0);
+  POINT drop = {static_cast<short>(LOWORD(at)) + 1, static_cast<short>(HIWORD(at)) + 2};
+  MapWindowPoints(hex, Box(), &drop, 1);
+  Mouse(WM_LBUTTONDOWN, PointOf(5), MK_LBUTTON);
+  Mouse(WM_MOUSEMOVE, drop, MK_LBUTTON);
+  Mouse(WM_LBUTTONUP, drop);
+  EXPECT_EQ(Bytes(), "abc ");
+  EXPECT_EQ(Hex(), "1def2");
+}
+
+TEST_F(BoxViewTest, TheContextMenuHasAnEditControlsItemsInTheUsersLanguage) {
+  Show("ab");
+  Select(0, 1);
+  struct Case {
+    LANGID language;
+    std::vector<std::wstring> items;  // "" a separator
+  } cases[] = {
+      {MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED),
+       {L"撤消(&U)", L"", L"剪切(&T)", L"复制(&C)", L"粘贴(&P)", L"删除(&D)", L"", L"全选(&A)"}},
+      {MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_TRADITIONAL),
+       {L"撤消(&U)", L"", L"剪切(&T)", L"复制(&C)", L"粘贴(&P)", L"删除(&D)", L"", L"全选(&A)"}},
+      {MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US),
+       {L"&Undo", L"", L"Cu&t", L"&Copy", L"&Paste", L"&Delete", L"", L"Select &All"}},
+      {MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN),
+       {L"&Undo", L"", L"Cu&t", L"&Copy", L"&Paste", L"&Delete", L"", L"Select &All"}},
+  };
+  SetClipboard(L"x");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    const HMENU menu = View().ContextMenu(c.language);
+    ASSERT_EQ(GetMenuItemCount(menu), static_cast<int>(c.items.size()));
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+      wchar_t text[64] = {};
+      GetMenuStringW(menu, static_cast<UINT>(i), text, 64, MF_BYPOSITION);
+      EXPECT_EQ(text, c.items[static_cast<std::size_t>(i)]);
+      if (c.items[static_cast<std::size_t>(i)].empty()) {
+        EXPECT_TRUE(GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_SEPARATOR);
+      }
+    }
+    DestroyMenu(menu);
+  }
+  // Greyed when they would do nothing: no undo yet; with no selection, no
+  // cut, copy or delete; everything selected, no select all.
+  const auto greyed = [](int index) {
+    const HMENU menu = View().ContextMenu(MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
+    const bool grey = (GetMenuState(menu, static_cast<UINT>(index), MF_BYPOSITION) & MF_GRAYED) != 0;
+    DestroyMenu(menu);
+    return grey;
+  };
+  Select(1, 1);
+  EXPECT_TRUE(greyed(0));
+  EXPECT_TRUE(greyed(2));
+  EXPECT_TRUE(greyed(3));
+  EXPECT_FALSE(greyed(4)) << "paste, with text on the clipboard";
+  EXPECT_TRUE(greyed(5));
+  EXPECT_FALSE(greyed(7));
+  Select(0, -1);
+  EXPECT_FALSE(greyed(2));
+  EXPECT_TRUE(greyed(7));
+  // The items' commands.
+  View().RunMenuCommand(5);  // Delete
+  EXPECT_EQ(Bytes(), "");
+  EXPECT_FALSE(greyed(0));
+  View().RunMenuCommand(1);  // Undo
+  EXPECT_EQ(Bytes(), "ab");
+}
+
+// A line the view cuts at the box's edge is the view's only: End goes after
+// its last character, shown at that line's end, and the cut reaches neither
+// the bytes, the clipboard nor a screen reader.
+TEST_F(BoxViewTest, ALineCutAtTheEdgeStaysInTheView) {
+  const std::string run(300, 'x');
+  Show(run);
+  SetFocus(Box());
+  const int cut = View().LineAt(0).end;
+  ASSERT_GT(cut, 0);
+  ASSERT_LT(cut, 300) << "the run is cut";
+  Select(0, 0);
+  testing::PressKey(VK_END);
+  EXPECT_EQ(Selection(), std::make_pair(static_cast<DWORD>(cut), static_cast<DWORD>(cut)));
+  POINT caret = {};
+  GetCaretPos(&caret);
+  EXPECT_EQ(caret.y, 0) << "the caret is shown at the end of the first line";
+  EXPECT_GT(caret.x, 100);
+  testing::Type("a");
+  EXPECT_EQ(Bytes(), std::string(static_cast<std::size_t>(cut), 'x') + "a" + std::string(300 - cut, 'x'));
+  testing::PressKey('A', false, true);
+  testing::PressKey('C', false, true);
+  EXPECT_EQ(Clipboard(), testing::Wide(Bytes()));
+  EXPECT_EQ(testing::WindowText(Box()), testing::Wide(Bytes()));
+  EXPECT_EQ(SendMessageW(Box(), EM_GETLINECOUNT, 0, 0) > 1, true) << "EDIT's lines are the view's";
+}
+
+// An input method composes at the caret: its window is placed there, on the
+// line the caret is shown on (after End on a cut line, that line's end);
+// its result is one edit, typed where the caret is, one step of the undo
+// history, a character outside the code page "?".
+TEST_F(BoxViewTest, AnInputMethodComposesAtTheCaretAndItsResultIsOneEdit) {
+  Show(std::string(300, 'x'));
+  SetFocus(Box());
+  Select(0, 0);
+  testing::PressKey(VK_END);
+  SendMessageW(Box(), WM_IME_STARTCOMPOSITION, 0, 0);
+  const HIMC context = ImmGetContext(Box());
+  if (context == nullptr) {
+    SendMessageW(Box(), WM_IME_ENDCOMPOSITION, 0, 0);
+    GTEST_SKIP() << "no input context here: Wine without a display has no input method";
+  }
+  COMPOSITIONFORM form = {};
+  ASSERT_TRUE(ImmGetCompositionWindow(context, &form));
+  POINT caret = {};
+  GetCaretPos(&caret);
+  EXPECT_EQ(form.ptCurrentPos.x, caret.x);
+  EXPECT_EQ(form.ptCurrentPos.y, 0) << "on the cut line, not the next";
+  EXPECT_TRUE(form.dwStyle & (CFS_POINT | CFS_FORCE_POSITION));
+  SendMessageW(Box(), WM_IME_ENDCOMPOSITION, 0, 0);
+
+  Show("ab");
+  Select(1, 1);
+  const std::wstring result = L"中文\u0E01";
+  const BOOL set = ImmSetCompositionStringW(context, SCS_SETSTR, const_cast<wchar_t*>(result.c_str()),
+                                            static_cast<DWORD>(result.size() * sizeof(wchar_t)), nullptr, 0);
+  ImmNotifyIME(context, NI_COMPOSITIONSTR, CPS_COMPLETE, 0);
+  ImmReleaseContext(Box(), context);
+  Pump();
+  if (!set) GTEST_SKIP() << "no input method here takes a composition; its characters are WM_IME_CHAR's";
+  EXPECT_EQ(Bytes(), "a\xD6\xD0\xCE\xC4?b");
+  EXPECT_EQ(Selection(), std::make_pair(DWORD{4}, DWORD{4}));
+  SendMessageW(Box(), EM_UNDO, 0, 0);
+  EXPECT_EQ(Bytes(), "ab");
+}
+
+// The events a screen reader waits for, as NotifyWinEvent raises them.
+std::vector<std::pair<DWORD, LONG>>* g_events = nullptr;
+HWND g_events_of = nullptr;
+
+void CALLBACK OnEvent(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG, DWORD, DWORD) {
+  if (g_events != nullptr && window == g_events_of) g_events->emplace_back(event, object);
+}
+
+TEST_F(BoxViewTest, ScreenReadersHearOfTextSelectionAndCaret) {
+  Show("ab");
+  SetFocus(Box());
+  Select(0, 0);
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+    DWORD event;
+    LONG object;
+  } cases[] = {
+      {"typing changes the value", [] { testing::Type("x"); }, EVENT_OBJECT_VALUECHANGE, OBJID_CLIENT},
+      {"Shift+Right changes the selection", [] { testing::PressKey(VK_RIGHT, true); },
+       EVENT_OBJECT_TEXTSELECTIONCHANGED, OBJID_CLIENT},
+      {"Right moves the caret", [] { testing::PressKey(VK_RIGHT); }, EVENT_OBJECT_LOCATIONCHANGE, OBJID_CARET},
+      {"the program's change changes the value", [] { AppendBoxText(Unit::编辑框1, "c"); },
+       EVENT_OBJECT_VALUECHANGE, OBJID_CLIENT},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::pair<DWORD, LONG>> events;
+    g_events = &events;
+    g_events_of = Box();
+    const HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_LOCATIONCHANGE, EVENT_OBJECT_TEXTSELECTIONCHANGED,
+                                               nullptr, &OnEvent, GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+    ASSERT_NE(hook, nullptr);
+    c.act();
+    Pump();
+    Pump();
+    UnhookWinEvent(hook);
+    g_events = nullptr;
+    EXPECT_NE(std::find(events.begin(), events.end(), std::make_pair(c.event, c.object)), events.end());
+  }
+}
+
+TEST_F(BoxViewTest, EditMessagesCountALineBreakAsTwoUnits) {
+  Show("ab\r\n\xD6\xD0" "c\r\n");
+  EXPECT_EQ(SendMessageW(Box(), WM_GETTEXTLENGTH, 0, 0), 8);
+  EXPECT_EQ(testing::WindowText(Box()), L"ab\r\n中c\r\n");
+  EXPECT_EQ(SendMessageW(Box(), EM_GETLINECOUNT, 0, 0), 3);
+  EXPECT_EQ(SendMessageW(Box(), EM_LINEINDEX, 1, 0), 4);
+  EXPECT_EQ(SendMessageW(Box(), EM_LINEINDEX, 2, 0), 8);
+  EXPECT_EQ(SendMessageW(Box(), EM_LINEINDEX, 3, 0), -1);
+  EXPECT_EQ(SendMessageW(Box(), EM_LINEFROMCHAR, 5, 0), 1);
+  EXPECT_EQ(SendMessageW(Box(), EM_LINELENGTH, 4, 0), 2);
+  Select(3, 3);  // between CR and LF: before the break
+  EXPECT_EQ(Selection(), std::make_pair(DWORD{2}, DWORD{2}));
+  wchar_t small[4] = {};
+  EXPECT_EQ(SendMessageW(Box(), WM_GETTEXT, 4, reinterpret_cast<LPARAM>(small)), 2) << "no half of a CR LF";
+  EXPECT_STREQ(small, L"ab");
+  SendMessageW(Box(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"x\ny"));
+  EXPECT_EQ(Bytes(), "x\r\ny") << "a lone LF from elsewhere is a line break";
+  Select(1, 3);
+  SendMessageW(Box(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"-"));
+  EXPECT_EQ(Bytes(), "x-y");
+  EXPECT_EQ(SendMessageW(Box(), EM_CANUNDO, 0, 0), TRUE);
+  SendMessageW(Box(), EM_SETREADONLY, TRUE, 0);
+  testing::Type("z");
+  EXPECT_EQ(Bytes(), "x-y") << "a read-only box takes no typing";
+  SendMessageW(Box(), EM_SETREADONLY, FALSE, 0);
+}
+
+}  // namespace
+}  // namespace quorbel

@@ -411,7 +411,13 @@ var QuorbelDom = class {
       if (event.button !== 0) return;
       event.preventDefault();
       input.focus({preventScroll: true});
-      const action = event.detail >= 2 && event.detail % 2 === 0 ? 'double' : 'press';
+      // A second press soon after the first and near it is a double click,
+      // also where the browser does not count it (Firefox's driver).
+      const last = box.lastPress;
+      const soon = last && event.timeStamp - last.time < 500 &&
+                   Math.abs(event.clientX - last.x) < 4 && Math.abs(event.clientY - last.y) < 4;
+      const action = (event.detail >= 2 && event.detail % 2 === 0) || soon ? 'double' : 'press';
+      box.lastPress = action === 'press' ? {time: event.timeStamp, x: event.clientX, y: event.clientY} : null;
       box.pressed = true;
       Mouse(event, action, event.shiftKey);
       const move = (moved) => Mouse(moved, 'drag', false);

@@ -22,13 +22,16 @@ export const kChromium = kBrowser === 'chromium';
 
 const kViewport = {width: 800, height: 600};
 
-export async function LaunchBrowser() {
+// `options` adds to puppeteer's launch options (the benchmark's longer
+// protocolTimeout, say).
+export async function LaunchBrowser(options = {}) {
   const executablePath = kExecutables[kBrowser];
   if (!existsSync(executablePath)) {
     throw new Error(`${executablePath} is missing: install Debian's ${kPackages[kBrowser]}`);
   }
   if (kBrowser === 'firefox') {
     return puppeteer.launch({
+      ...options,
       browser: 'firefox',
       executablePath,
       headless: true,
@@ -50,6 +53,7 @@ export async function LaunchBrowser() {
     });
   }
   return puppeteer.launch({
+    ...options,
     executablePath,
     headless: true,
     // Root has no user namespace sandbox to run in; a test page is trusted.

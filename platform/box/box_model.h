@@ -54,6 +54,15 @@ ByteSelection SelectionOf(std::int32_t start, std::int32_t end, std::size_t leng
 using ControlText =
     std::basic_string<char16_t, std::char_traits<char16_t>, HeapAllocator<char16_t, Account::kOutside>>;
 
+// The longest line, in bytes, that a desktop box takes (the text between two
+// CR LF): the listing of 64 MiB of text.  The views of our own measure a line
+// from its paragraph's start, and after an edit that shifts every later break
+// (a run without spaces of characters of one width) they measure again as far
+// as they show, so the first jump far past such an edit costs time that grows
+// with the longest line, and so does its memory: that is why there is a limit
+// at all.  Past it a command warns and a paste is refused.
+inline constexpr std::size_t kMaxLineBytes = 192 * 1024 * 1024;
+
 // What a control is like, as far as the model is concerned.
 struct Measures {
   // The units a line break takes in the control's text: 1 or 2.

@@ -37,7 +37,7 @@
 
 namespace quorbel::qt {
 
-inline constexpr std::size_t kMaxLineBytes = 192 * 1024 * 1024;
+inline constexpr std::size_t kMaxLineBytes = box::kMaxLineBytes;
 inline constexpr std::size_t kMaxTextBytes = 0x7FFFFFFE;
 
 // Makes every box take lines of at most `bytes` (kMaxLineBytes again for

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/win32/accessibility.h"
+#include "platform/win32/world.h"
 
 namespace quorbel::win32 {
 namespace {
@@ -420,6 +421,8 @@ int BoxView::VerticalMove(int position, int lines) {
 }
 
 // --- EDIT's units ------------------------------------------------------------------
+
+std::size_t BoxView::MaxLineBytes() const { return TheWorld().max_line_bytes; }
 
 std::size_t BoxView::EditUnitOf(int position) const {
   position = std::clamp(position, 0, static_cast<int>(document_.Text().size()));

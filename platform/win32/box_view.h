@@ -127,7 +127,7 @@ class BoxView : private box::BoxControl {
 
  private:
   // box::BoxControl.
-  std::size_t MaxLineBytes() const override { return kMaxEditBytes; }
+  std::size_t MaxLineBytes() const override;
   std::pair<std::size_t, std::size_t> SelectionUnits() override;
   void ScheduleFlush() override;
   void ShowText(std::u16string_view text) override;

@@ -26,4 +26,10 @@ BoxView* FindEditBox(HWND window);
 // Brings every box's view up to date.
 void FlushEditBoxes();
 
+// A box holds lines of up to box::kMaxLineBytes (192 MiB), as on Linux, and
+// a text of up to kMaxEditBytes.  Makes every box take lines of at most
+// `bytes` (box::kMaxLineBytes again for that), so that tests can reach the
+// limit with short texts.
+void SetMaxLineBytesForTesting(std::size_t bytes);
+
 }  // namespace quorbel::win32

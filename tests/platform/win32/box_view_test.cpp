@@ -10,6 +10,7 @@
 #include <oleacc.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -362,43 +363,118 @@ TEST_F(BoxViewTest, ALineCutAtTheEdgeStaysInTheView) {
   EXPECT_EQ(SendMessageW(Box(), EM_GETLINECOUNT, 0, 0) > 1, true) << "EDIT's lines are the view's";
 }
 
+// An input method's context for the box, or null where Wine has none: its
+// null graphics driver has no input method, so no context can be made
+// (ImmCreateContext fails) and ImmGetContext gives null.  The X11 driver
+// has one; these tests run there on a virtual display (on_display.sh),
+// where a missing context is a failure.
+HIMC InputContext(HWND box) {
+  const HIMC context = ImmGetContext(box);
+  if (context == nullptr) {
+    const char* display = std::getenv("QUORBEL_WINE_DISPLAY");
+    EXPECT_TRUE(display == nullptr || *display == '\0') << "no input context on the X11 display";
+  }
+  return context;
+}
+
+constexpr char kNoInputContext[] =
+    "no input context: Wine's null graphics driver has no input method (the X11 prefix runs this)";
+
 // An input method composes at the caret: its window is placed there, on the
-// line the caret is shown on (after End on a cut line, that line's end);
-// its result is one edit, typed where the caret is, one step of the undo
-// history, a character outside the code page "?".
-TEST_F(BoxViewTest, AnInputMethodComposesAtTheCaretAndItsResultIsOneEdit) {
-  Show(std::string(300, 'x'));
+// line the caret is shown on (after End on a cut line, that line's end),
+// and what it composes is not the box's text until it is committed.
+TEST_F(BoxViewTest, AnInputMethodComposesAtTheCaret) {
+  const std::string run(300, 'x');
+  Show(run);
   SetFocus(Box());
   Select(0, 0);
   testing::PressKey(VK_END);
-  SendMessageW(Box(), WM_IME_STARTCOMPOSITION, 0, 0);
-  const HIMC context = ImmGetContext(Box());
-  if (context == nullptr) {
-    SendMessageW(Box(), WM_IME_ENDCOMPOSITION, 0, 0);
-    GTEST_SKIP() << "no input context here: Wine without a display has no input method";
-  }
+  const int cut = static_cast<int>(Selection().first);
+  ASSERT_LT(cut, 300) << "the run is cut";
+  const HIMC context = InputContext(Box());
+  if (context == nullptr) GTEST_SKIP() << kNoInputContext;
+  std::wstring composing = L"zhong";
+  ASSERT_TRUE(ImmSetCompositionStringW(context, SCS_SETSTR, composing.data(),
+                                       static_cast<DWORD>(composing.size() * sizeof(wchar_t)), nullptr, 0));
+  Pump();
   COMPOSITIONFORM form = {};
   ASSERT_TRUE(ImmGetCompositionWindow(context, &form));
   POINT caret = {};
   GetCaretPos(&caret);
   EXPECT_EQ(form.ptCurrentPos.x, caret.x);
+  EXPECT_GT(form.ptCurrentPos.x, 100) << "at the cut line's end";
   EXPECT_EQ(form.ptCurrentPos.y, 0) << "on the cut line, not the next";
   EXPECT_TRUE(form.dwStyle & (CFS_POINT | CFS_FORCE_POSITION));
-  SendMessageW(Box(), WM_IME_ENDCOMPOSITION, 0, 0);
-
-  Show("ab");
-  Select(1, 1);
-  const std::wstring result = L"中文\u0E01";
-  const BOOL set = ImmSetCompositionStringW(context, SCS_SETSTR, const_cast<wchar_t*>(result.c_str()),
-                                            static_cast<DWORD>(result.size() * sizeof(wchar_t)), nullptr, 0);
-  ImmNotifyIME(context, NI_COMPOSITIONSTR, CPS_COMPLETE, 0);
+  CANDIDATEFORM candidate = {};
+  ASSERT_TRUE(ImmGetCandidateWindow(context, 0, &candidate));
+  EXPECT_EQ(candidate.ptCurrentPos.x, caret.x);
+  EXPECT_GT(candidate.ptCurrentPos.y, 0) << "below the caret's line";
+  EXPECT_EQ(Bytes(), run) << "a composition is not yet text";
+  ImmNotifyIME(context, NI_COMPOSITIONSTR, CPS_CANCEL, 0);
   ImmReleaseContext(Box(), context);
   Pump();
-  if (!set) GTEST_SKIP() << "no input method here takes a composition; its characters are WM_IME_CHAR's";
-  EXPECT_EQ(Bytes(), "a\xD6\xD0\xCE\xC4?b");
-  EXPECT_EQ(Selection(), std::make_pair(DWORD{4}, DWORD{4}));
-  SendMessageW(Box(), EM_UNDO, 0, 0);
-  EXPECT_EQ(Bytes(), "ab");
+  EXPECT_EQ(Bytes(), run) << "a cancelled composition leaves nothing";
+}
+
+// Its result is one edit, typed where the caret is, one step of the undo
+// history: Chinese in code page 936, a character outside it "?".
+TEST_F(BoxViewTest, AnInputMethodsResultIsOneEdit) {
+  struct Case {
+    const char* name;
+    std::wstring result;
+    std::string bytes;
+    DWORD caret;  // in EDIT's units
+  } const cases[] = {
+      {"Chinese", L"中文", "a\xD6\xD0\xCE\xC4" "b", 3},
+      {"outside the code page", L"\u0E01", "a?b", 2},
+      {"both, with a pair", L"中\U0001F600文", "a\xD6\xD0?\xCE\xC4" "b", 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Show("ab");
+    SetFocus(Box());
+    Select(1, 1);
+    const HIMC context = InputContext(Box());
+    if (context == nullptr) GTEST_SKIP() << kNoInputContext;
+    std::wstring result = c.result;
+    int changes = 0;
+    {
+      const testing::TextChangeCounter counter(Box());
+      ASSERT_TRUE(ImmSetCompositionStringW(context, SCS_SETSTR, result.data(),
+                                           static_cast<DWORD>(result.size() * sizeof(wchar_t)), nullptr, 0));
+      ASSERT_TRUE(ImmNotifyIME(context, NI_COMPOSITIONSTR, CPS_COMPLETE, 0));
+      ImmReleaseContext(Box(), context);
+      Pump();
+      changes = counter.Count();
+    }
+    EXPECT_EQ(Bytes(), c.bytes);
+    EXPECT_EQ(changes, 1) << "one edit";
+    EXPECT_EQ(Selection(), std::make_pair(c.caret, c.caret));
+    SendMessageW(Box(), EM_UNDO, 0, 0);
+    EXPECT_EQ(Bytes(), "ab") << "one step of the undo history";
+  }
+}
+
+// An input method that converts the selection again asks for it and the
+// text around it in the caret's paragraph (IMR_RECONVERTSTRING).
+TEST_F(BoxViewTest, AnInputMethodGetsTheSelectionToConvertAgain) {
+  Show("x\r\nab\xD6\xD0" "cd\r\ny");
+  Select(5, 6);  // 中
+  const LRESULT size = SendMessageW(Box(), WM_IME_REQUEST, IMR_RECONVERTSTRING, 0);
+  ASSERT_GE(size, static_cast<LRESULT>(sizeof(RECONVERTSTRING)));
+  std::vector<BYTE> memory(static_cast<std::size_t>(size));
+  auto* reconvert = reinterpret_cast<RECONVERTSTRING*>(memory.data());
+  reconvert->dwSize = static_cast<DWORD>(size);
+  ASSERT_EQ(SendMessageW(Box(), WM_IME_REQUEST, IMR_RECONVERTSTRING, reinterpret_cast<LPARAM>(reconvert)), size);
+  const auto* chars = reinterpret_cast<const wchar_t*>(memory.data() + reconvert->dwStrOffset);
+  EXPECT_EQ(std::wstring(chars, reconvert->dwStrLen), L"ab中cd") << "the caret's paragraph, no line break";
+  EXPECT_EQ(reconvert->dwCompStrOffset, 2 * sizeof(wchar_t));
+  EXPECT_EQ(reconvert->dwCompStrLen, 1u);
+  EXPECT_EQ(reconvert->dwTargetStrLen, 1u);
+  reconvert->dwSize = static_cast<DWORD>(sizeof(RECONVERTSTRING));
+  EXPECT_EQ(SendMessageW(Box(), WM_IME_REQUEST, IMR_RECONVERTSTRING, reinterpret_cast<LPARAM>(reconvert)), 0)
+      << "too small a buffer";
+  EXPECT_EQ(Bytes(), "x\r\nab\xD6\xD0" "cd\r\ny");
 }
 
 // The events a screen reader waits for, as NotifyWinEvent raises them.

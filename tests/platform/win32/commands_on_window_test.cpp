@@ -9,6 +9,8 @@
 
 #include "shell/commands.h"
 #include "conversion/worked_examples.h"
+#include "platform/box/box_model.h"
+#include "platform/win32/edit_box.h"
 #include "platform/win32/window_fixture.h"
 
 namespace quorbel {
@@ -121,6 +123,57 @@ TEST_F(CommandsTest, EmptySourceBoxOnlyWarns) {
     EXPECT_EQ(Hex(), c.hex_before);
   }
   EXPECT_TRUE(IsWindowEnabled(Window())) << "enabled again once the box is closed";
+}
+
+// A result longer than the box's longest line (192 MiB, as on Linux) warns
+// before either box changes, and the program goes on; a paste that would
+// make a line that long is refused.  Here the limit is moved around a result
+// of ten bytes of text, whose listing is thirty.
+TEST_F(CommandsTest, AResultTheBoxCannotShowWarnsAndKeepsBothBoxes) {
+  const std::string listing = "41 41 41 41 41 41 41 41 41 41 ";
+  struct Case {
+    const char* name;
+    Unit button;
+    std::size_t limit;
+    std::string text_after, hex_after;  // the boxes start as "0123456789" and the listing
+    const char* warning;                // UTF-8; empty: none
+  } cases[] = {
+      {"convert, a listing one byte past the limit", Unit::按钮1, 29, "0123456789", listing, "Hex内容过长"},
+      {"convert, a listing at the limit", Unit::按钮1, 30, "0123456789", "30 31 32 33 34 35 36 37 38 39 ", ""},
+      {"reverse, a text one byte past the limit", Unit::按钮2, 9, "0123456789", listing, "Text内容过长"},
+      {"reverse, a text at the limit", Unit::按钮2, 10, "AAAAAAAAAA", listing, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetBoxText(Unit::编辑框1, "0123456789");
+    SetBoxText(Unit::编辑框2, listing);
+    win32::SetMaxLineBytesForTesting(c.limit);
+    MessageBoxWatcher watcher;
+    Click(c.button);
+    win32::SetMaxLineBytesForTesting(box::kMaxLineBytes);
+    EXPECT_EQ(Text(), c.text_after);
+    EXPECT_EQ(Hex(), c.hex_after);
+    if (*c.warning == '\0') {
+      EXPECT_TRUE(watcher.boxes().empty());
+    } else {
+      ASSERT_EQ(watcher.boxes().size(), 1u);
+      EXPECT_EQ(watcher.boxes()[0].caption, "信息：");
+      EXPECT_EQ(watcher.boxes()[0].text, c.warning);
+      EXPECT_EQ(watcher.boxes()[0].icon, "exclamation");
+    }
+  }
+
+  // The user's paste: "abc" makes a line of twelve bytes, one past the
+  // limit; the same paste after a line break fits.
+  win32::SetMaxLineBytesForTesting(11);
+  SetBoxText(Unit::编辑框1, "012345678");
+  SetFocus(Control(Unit::编辑框1));
+  SendMessageW(Control(Unit::编辑框1), EM_SETSEL, 9, 9);
+  testing::Paste("abc");
+  EXPECT_EQ(Text(), "012345678") << "a paste past the longest line is refused";
+  testing::Paste("\r\nabc");
+  win32::SetMaxLineBytesForTesting(box::kMaxLineBytes);
+  EXPECT_EQ(Text(), "012345678\r\nabc");
 }
 
 // A click that comes to the window through the system's input, handled by

@@ -231,32 +231,6 @@ TEST_F(EditBoxTest, AppendsJoinTheLastCharacterAndCannotBeUndone) {
   EXPECT_EQ(Bytes(), "a\xD6\xD0\r\nb");
 }
 
-// Counts the box's notices of a change of its text (EN_CHANGE) to the main
-// window, as they arrive.
-class TextChangeCounter {
- public:
-  explicit TextChangeCounter(HWND control) {
-    control_ = control;
-    count_ = 0;
-    hook_ = SetWindowsHookExW(WH_CALLWNDPROC, &Hook, nullptr, GetCurrentThreadId());
-  }
-  ~TextChangeCounter() { UnhookWindowsHookEx(hook_); }
-  int Count() const { return count_; }
-
- private:
-  static LRESULT CALLBACK Hook(int code, WPARAM w_param, LPARAM l_param) {
-    const auto* call = reinterpret_cast<const CWPSTRUCT*>(l_param);
-    if (code == HC_ACTION && call->message == WM_COMMAND && HIWORD(call->wParam) == EN_CHANGE &&
-        reinterpret_cast<HWND>(call->lParam) == control_) {
-      ++count_;
-    }
-    return CallNextHookEx(nullptr, code, w_param, l_param);
-  }
-  static inline HWND control_ = nullptr;
-  static inline int count_ = 0;
-  HHOOK hook_;
-};
-
 TEST_F(EditBoxTest, AHandlersChangesReachTheControlAsOne) {
   struct Case {
     const char* name;
@@ -270,7 +244,7 @@ TEST_F(EditBoxTest, AHandlersChangesReachTheControlAsOne) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     c.before();
-    TextChangeCounter counter(Box());
+    testing::TextChangeCounter counter(Box());
     for (int i = 0; i < 1000; ++i) AppendBoxText(Unit::编辑框1, "61 ");
     EXPECT_EQ(counter.Count(), 0) << "the control changed before the handler was done";
     Pump();

@@ -74,6 +74,32 @@ class MessageBoxWatcher {
   UINT_PTR timer_ = 0;
 };
 
+// Counts the box's notices of a change of its text (EN_CHANGE) to the main
+// window, as they arrive.
+class TextChangeCounter {
+ public:
+  explicit TextChangeCounter(HWND control) {
+    control_ = control;
+    count_ = 0;
+    hook_ = SetWindowsHookExW(WH_CALLWNDPROC, &Hook, nullptr, GetCurrentThreadId());
+  }
+  ~TextChangeCounter() { UnhookWindowsHookEx(hook_); }
+  int Count() const { return count_; }
+
+ private:
+  static LRESULT CALLBACK Hook(int code, WPARAM w_param, LPARAM l_param) {
+    const auto* call = reinterpret_cast<const CWPSTRUCT*>(l_param);
+    if (code == HC_ACTION && call->message == WM_COMMAND && HIWORD(call->wParam) == EN_CHANGE &&
+        reinterpret_cast<HWND>(call->lParam) == control_) {
+      ++count_;
+    }
+    return CallNextHookEx(nullptr, code, w_param, l_param);
+  }
+  static inline HWND control_ = nullptr;
+  static inline int count_ = 0;
+  HHOOK hook_;
+};
+
 // The colour at (x, y) of the window as it draws itself, frame included
 // (WM_PRINT into a bitmap).
 COLORREF PrintedPixel(HWND window, int x, int y);

@@ -58,18 +58,22 @@ async function TimeInPage(page, act) {
 // painted with the program idle again.
 async function TimeKey(page, selector, key = 'x') {
   await page.focus(selector);
-  const timed = page.evaluate(() => new Promise((resolve) => {
-    const dom = document.getElementById('screen').quorbelDom;
-    window.addEventListener('keydown', () => {
-      const start = performance.now();
-      setTimeout(async () => {
-        if (dom) await dom.idle();
-        requestAnimationFrame(() => setTimeout(() => resolve(performance.now() - start), 0));
-      }, 0);
-    }, {once: true, capture: true});
-  }));
+  // The listener is in place before the key is pressed.
+  await page.evaluate(() => {
+    const screen = document.getElementById('screen');  // none in the floor's page
+    const dom = screen && screen.quorbelDom;
+    window.keyTimed = new Promise((resolve) => {
+      window.addEventListener('keydown', () => {
+        const start = performance.now();
+        setTimeout(async () => {
+          if (dom) await dom.idle();
+          requestAnimationFrame(() => setTimeout(() => resolve(performance.now() - start), 0));
+        }, 0);
+      }, {once: true, capture: true});
+    });
+  });
   await page.keyboard.press(key);
-  return timed;
+  return page.evaluate(() => window.keyTimed);
 }
 
 // In the page: a bare textarea in the place of the program's box `unit`

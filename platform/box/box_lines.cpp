@@ -226,20 +226,34 @@ void BoxLines::OnContentsChange(int position, int removed, int added) {
   const int paragraphs = text_->ParagraphCount();
   const bool same_paragraphs = paragraphs == paragraph_count_;
   paragraph_count_ = paragraphs;
-  if (paragraph != last || !same_paragraphs) {
-    // Paragraphs were split or joined: measure the touched ones anew.
-    Forget(position, position + added);
-    return;
-  }
   ParagraphLines* lines = text_->LinesOf(paragraph);
-  if (lines->generation != generation_) return;
-  // One paragraph changed within itself: keep its lines before the edit,
-  // and the ones after it shifted.
+  const bool known = lines->generation == generation_;
   std::vector<int>& starts = lines->starts;
   const int offset = position - paragraph.position;
+  // A line ends where the first character that no longer fits stands, or at
+  // the last chance to break before it, and that character may begin the
+  // line after the next; so a line still holds when the line after it ends
+  // before the edit.  The starts kept are those of such lines' successors:
+  // every start before the edit but the last.
+  const auto first_after = std::lower_bound(starts.begin(), starts.end(), offset);
+  const std::size_t keep = std::max<std::ptrdiff_t>(1, (first_after - starts.begin()) - 1);
+  if (paragraph != last || !same_paragraphs) {
+    // Paragraphs were split or joined: the first keeps its measured lines
+    // before the edit's, so that Enter deep in a long paragraph does not
+    // measure it from its start again; the others are measured anew.
+    std::vector<int> before;
+    if (known) before.assign(starts.begin(), starts.begin() + static_cast<std::ptrdiff_t>(std::min(keep, lines->valid)));
+    Forget(position, position + added);
+    if (before.size() > 1) {
+      lines->starts = std::move(before);
+      lines->valid = lines->starts.size();
+    }
+    return;
+  }
+  if (!known) return;
+  // One paragraph changed within itself: keep its lines before the edit,
+  // and the ones after it shifted.
   const int delta = added - removed;
-  const auto line = std::upper_bound(starts.begin(), starts.end(), offset) - 1;
-  const std::size_t keep = std::max<std::size_t>(1, static_cast<std::size_t>(line - starts.begin()));
   const std::size_t measured = lines->valid;
   lines->tail_complete = lines->complete || (measured < starts.size() && lines->tail_complete);
   lines->valid = std::min(measured, keep);

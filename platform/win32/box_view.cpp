@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/win32/accessibility.h"
+#include "platform/win32/wide_text.h"
 #include "platform/win32/world.h"
 
 namespace quorbel::win32 {
@@ -159,14 +160,20 @@ bool BoxView::UserEdit(int from, int to, std::u16string_view text, EditKind kind
   from = std::clamp(from, 0, length);
   to = std::clamp(to, from, length);
   if (from == to && text.empty()) return false;
-  // The box's limit, in EDIT's units, as EDIT refuses input beyond it.
-  std::size_t added_edit = text.size();
-  for (char16_t ch : text) added_edit += ch == u'\n' ? 1 : 0;
-  const std::size_t removed_edit = EditUnitOf(to) - EditUnitOf(from);
-  if (kind != EditKind::kHistory && added_edit > removed_edit &&
-      EditLength() - removed_edit + added_edit > limit_) {
-    MessageBeep(MB_OK);
-    return false;
+  if (kind != EditKind::kHistory) {
+    // The box's limit, in EDIT's units, as EDIT refuses input beyond it
+    // (but not a new text: WM_SETTEXT ignores it).
+    std::size_t added_edit = text.size();
+    for (char16_t ch : text) added_edit += ch == u'\n' ? 1 : 0;
+    const std::size_t removed_edit = EditUnitOf(to) - EditUnitOf(from);
+    const bool past_limit = kind != EditKind::kSetText && added_edit > removed_edit &&
+                            EditLength() - removed_edit + added_edit > limit_;
+    // And the longest line and the most bytes a box holds, whatever the
+    // edit: past them the text could not be shown, nor its positions held.
+    if (past_limit || !HasRoomFor(from, to, text)) {
+      MessageBeep(MB_OK);
+      return false;
+    }
   }
   const Selection before = selection_;
   box::ControlText old_text(document_.Text(from, to));
@@ -226,6 +233,33 @@ bool BoxView::UserEdit(int from, int to, std::u16string_view text, EditKind kind
   TextChanged();
   ShowCaretLine();
   return true;
+}
+
+bool BoxView::HasRoomFor(int from, int to, std::u16string_view text) {
+  // A paragraph's bytes are at most two for each of its units (a character
+  // of the code page is one or two bytes, a stand-in one): when the lines
+  // the edit makes are short enough even so, and the text's bytes too, it
+  // fits without counting, so that a key costs the same on any line.
+  const std::size_t max_line = model_.MaxLineBytes();
+  const box::LineText::Paragraph first = document_.ParagraphAt(from);
+  const box::LineText::Paragraph last = document_.ParagraphAt(to);
+  const auto units = static_cast<std::size_t>(from - first.position) +
+                     static_cast<std::size_t>(last.position + last.length - to) + text.size();
+  if (2 * units <= max_line && model_.Bytes().size() + 2 * text.size() <= kMaxEditBytes) return true;
+  // Else the model counts the bytes of the lines it touches.  It reads the
+  // stretch in bytes as it reads the selection.
+  const Selection kept = selection_;
+  selection_ = {from, to};
+  model_.SelectionMayHaveMoved();
+  const box::ByteSelection bytes = model_.Selection();
+  selection_ = kept;
+  std::wstring wide;
+  wide.reserve(text.size());
+  for (char16_t ch : text) {
+    if (ch == u'\n') wide.push_back(L'\r');
+    wide.push_back(static_cast<wchar_t>(ch));
+  }
+  return model_.HasRoomFor(bytes.anchor, bytes.caret, FromWide(wide));
 }
 
 bool BoxView::StepHistory(bool back) {

@@ -141,11 +141,19 @@ class BoxView : private box::BoxControl {
   // selection and the first line shown as an edit there shifts them.
   void Replace(int from, int to, std::u16string_view text);
   // What an edit is, for the undo history.
-  enum class EditKind { kTyping, kOther, kHistory };
+  // kSetText: a new text from another program (WM_SETTEXT), which EDIT's
+  // limit does not hold back; kHistory: a step of undo or redo, which put
+  // back what the box held.
+  enum class EditKind { kTyping, kOther, kSetText, kHistory };
   // The user replaces [from, to) with `text`: the model hears of it and
   // repairs it, the history takes it as one step.  False when the box takes
-  // no input (read-only) or it would pass the box's limit.
+  // no input (read-only), or it would pass the box's limit, its longest
+  // line or the most bytes it holds (with a beep; nothing changes).
   bool UserEdit(int from, int to, std::u16string_view text, EditKind kind);
+  // Whether [from, to) replaced by `text` keeps every line within the
+  // box's longest and the text within kMaxEditBytes; O(1) while the lines
+  // it touches are short, else the cost of counting them.
+  bool HasRoomFor(int from, int to, std::u16string_view text);
   // The user's text in the box's terms: "\r\n", a lone CR and a lone LF
   // each a line break.
   static box::ControlText WithLineBreaks(std::wstring_view text);

@@ -8,8 +8,6 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/win32/wide_text.h"
-
 namespace quorbel::win32 {
 namespace {
 
@@ -227,14 +225,8 @@ void BoxView::Paste() {
   if (read_only_) return;
   std::wstring text;
   if (!ClipboardText(window_, &text)) return;
-  Flush();
-  // A paste that would pass the box's limit is refused, as an edit control
-  // takes no input beyond its limit.
-  const box::ByteSelection bytes = model_.Selection();
-  if (!model_.HasRoomFor(std::min(bytes.anchor, bytes.caret), std::max(bytes.anchor, bytes.caret), FromWide(text))) {
-    MessageBeep(MB_OK);
-    return;
-  }
+  // A paste that would pass the box's limits is refused (UserEdit), as an
+  // edit control takes no input beyond its limit.
   const box::ControlText units = WithLineBreaks(text);
   UserEdit(selection_.Start(), selection_.End(), std::u16string_view(units.data(), units.size()), EditKind::kOther);
 }

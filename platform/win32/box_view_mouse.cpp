@@ -145,15 +145,19 @@ void BoxView::OnButtonUp(POINT point) {
     MessageBeep(MB_OK);
     return;
   }
+  const std::u16string_view moved(text.data(), text.size());
   if (target == this && !copy) {
-    // Out of its place first, then in at the drop, as two steps.
-    UserEdit(from, to, {}, EditKind::kOther);
+    // Out of its place first, then in at the drop, as two steps; a drop the
+    // box refuses (a line it would make too long) puts the text back.
+    if (!UserEdit(from, to, {}, EditKind::kOther)) return;
     if (drop > to) drop -= to - from;
-  } else if (!copy) {
-    UserEdit(from, to, {}, EditKind::kOther);
+    selection_ = {drop, drop};
+    if (!UserEdit(drop, drop, moved, EditKind::kOther) && StepHistory(/*back=*/true)) redo_.pop_back();
+    return;
   }
+  if (!copy) UserEdit(from, to, {}, EditKind::kOther);
   target->selection_ = {drop, drop};
-  target->UserEdit(drop, drop, std::u16string_view(text.data(), text.size()), EditKind::kOther);
+  target->UserEdit(drop, drop, moved, EditKind::kOther);
   if (target != this) SetFocus(target->window_);
 }
 

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/win32/wide_text.h"
 
 namespace quorbel::win32 {
 
@@ -62,11 +61,8 @@ bool BoxView::UiaSource::ReplaceText(std::wstring_view text) {
   BoxView& view = *view_;
   if (view.read_only_) return false;
   view.Flush();
-  // Refused as a paste is, when a line would pass the box's longest.
-  if (!view.model_.HasRoomFor(0, view.model_.Bytes().size(), FromWide(text))) {
-    MessageBeep(MB_OK);
-    return false;
-  }
+  // Refused as a paste is, when a line would pass the box's longest
+  // (UserEdit).
   const box::ControlText units = WithLineBreaks(text);
   // An empty box given no text: nothing to do, and nothing refused.
   if (units.empty() && view.Length() == 0) return true;

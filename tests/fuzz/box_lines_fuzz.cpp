@@ -51,6 +51,14 @@ std::string Describe(const std::u16string& text) {
   return out;
 }
 
+std::string Spans(const std::vector<box::BoxLines::Line>& lines) {
+  std::string out;
+  for (const box::BoxLines::Line& line : lines) {
+    out += "[" + std::to_string(line.start) + ", " + std::to_string(line.end) + ") ";
+  }
+  return out;
+}
+
 struct Breaker {
   Breaker(std::u16string_view text, double width) : lines(&document) {
     document.SetText(text);
@@ -142,9 +150,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Breaker fresh(text, width);
     const std::vector<box::BoxLines::Line> expected = AllLines(fresh.lines);
     CheckRule(text, expected, width);
-    if (AllLines(kept.lines) != expected) {
+    const std::vector<box::BoxLines::Line> lines = AllLines(kept.lines);
+    if (lines != expected) {
       Fail("the lines kept across edits differ from a fresh measure",
-           "after replacing [" + std::to_string(from) + ", " + std::to_string(to) + ") in " + Describe(text));
+           "after replacing [" + std::to_string(from) + ", " + std::to_string(to) + ") in " + Describe(text) +
+               " in a width of " + std::to_string(width) + "\n  kept:  " + Spans(lines) + "\n  fresh: " +
+               Spans(expected));
     }
   }
   return 0;

@@ -177,6 +177,34 @@ TEST(BoxLinesTest, EditsKeepOnlyLinesThatStillHold) {
   }
 }
 
+// A line ends at its last chance to break before the first character that
+// no longer fits, and that character may begin the line after the next:
+// " " "😀😀" "中" in a width of five breaks after the space because 中 does
+// not fit beside the pairs.  An edit at 中, the start of the third line,
+// may let the first line grow, within its paragraph or across a line break.
+TEST(BoxLinesTest, AnEditAtALinesStartMayChangeTheLineBeforeTheLast) {
+  struct Case {
+    const char* name;
+    std::u16string text;
+    int from, to;
+    std::u16string inserted;
+    Lines expected;
+  } cases[] = {
+      {"the rest of the paragraph removed", u" \xD83D\xDE00\xD83D\xDE00中", 5, 6, u"",
+       {u" \xD83D\xDE00\xD83D\xDE00|"}},
+      {"a line break put in its place", u" \xD83D\xDE00\xD83D\xDE00中", 5, 6, u"\n",
+       {u" \xD83D\xDE00\xD83D\xDE00|", u"|"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Breaker b(c.text, 5);
+    ASSERT_EQ(AllLines(b.lines, b.document), (Lines{u" ", u"\xD83D\xDE00\xD83D\xDE00", u"中|"}));
+    b.document.Replace(c.from, c.to, c.inserted);
+    b.lines.OnContentsChange(c.from, c.to - c.from, static_cast<int>(c.inserted.size()));
+    EXPECT_EQ(AllLines(b.lines, b.document), c.expected);
+  }
+}
+
 TEST(BoxLinesTest, ANewWidthOrFontMeasuresAnew) {
   Breaker b(u"ab cd ef gh", 6);
   EXPECT_EQ(AllLines(b.lines, b.document), (Lines{u"ab cd ", u"ef gh|"}));

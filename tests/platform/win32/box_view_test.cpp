@@ -178,6 +178,55 @@ TEST_F(BoxViewTest, APasteBeyondTheLimitIsRefused) {
   SendMessageW(Box(), EM_SETLIMITTEXT, 0, 0);
 }
 
+// Every way the user changes a box keeps its lines within the longest it
+// takes: an edit that would pass it is refused and changes nothing, as a
+// paste is; one whose lines each fit is taken.
+TEST_F(BoxViewTest, AnEditThatWouldMakeALineTooLongIsRefused) {
+  struct Case {
+    const char* name;
+    const char* before;
+    int from, to;  // the selection, in EDIT units
+    std::function<void()> act;
+    std::string after;
+  } const cases[] = {
+      {"typing", "01234567", 8, 8, [] { testing::Type("x"); }, "01234567"},
+      {"typing in the middle", "01234567", 3, 3, [] { testing::Type("x"); }, "01234567"},
+      {"typing over a selection of the same size", "01234567", 3, 4, [] { testing::Type("x"); }, "012x4567"},
+      {"Enter, both lines fitting", "01234567", 4, 4, [] { testing::PressKey(VK_RETURN); }, "0123\r\n4567"},
+      {"a paste", "012345", 6, 6,
+       [] {
+         SetClipboard(L"xyz");
+         testing::PressKey('V', false, true);
+       },
+       "012345"},
+      {"EM_REPLACESEL", "01234567", 8, 8,
+       [] { SendMessageW(Box(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"xyzab")); }, "01234567"},
+      {"EM_REPLACESEL joining two lines", "0123\r\n4567", 4, 6,
+       [] { SendMessageW(Box(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"-")); }, "0123\r\n4567"},
+      {"an input method's character", "01234567", 8, 8, [] { SendMessageW(Box(), WM_IME_CHAR, L'x', 1); },
+       "01234567"},
+      {"WM_SETTEXT", "", 0, 0,
+       [] { SendMessageW(Box(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"012345678")); }, ""},
+      {"a selection dragged onto a full line", "0123456\r\nab", 9, 11,
+       [] {
+         Mouse(WM_LBUTTONDOWN, PointOf(10), MK_LBUTTON);
+         Mouse(WM_MOUSEMOVE, PointOf(1), MK_LBUTTON);
+         Mouse(WM_LBUTTONUP, PointOf(1));
+       },
+       "0123456\r\nab"},
+  };
+  win32::SetMaxLineBytesForTesting(8);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Show(c.before);
+    SetFocus(Box());
+    Select(c.from, c.to);
+    c.act();
+    EXPECT_EQ(Bytes(), c.after);
+  }
+  win32::SetMaxLineBytesForTesting(box::kMaxLineBytes);
+}
+
 TEST_F(BoxViewTest, UndoAndRedoStepThroughTheUsersEdits) {
   Show("");
   SetFocus(Box());

@@ -5,18 +5,25 @@
 //   - from opening the page to the window shown (and painted), with the
 //     steps between (the page's first script, the program's script run, the
 //     program started), beside a page of one line's first script;
-//   - 转换 of 1 MiB of text, from the click to the listing painted, against
-//     setting the finished listing as a textarea's value and waiting for the
-//     next frame; 反转 of that listing likewise;
-//   - the peak memory of the page's process against a page that only sets
-//     the same two values.
+//   - 转换 of 1 MiB and of 10 MiB of text, from the click to the listing
+//     painted, and a key typed in the Hex box after it, from the key to the
+//     box painted, against the floor: a bare textarea of the Hex box's size
+//     and font given the finished listing until painted, and a key in it;
+//     反转 of the 1 MiB listing likewise;
+//   - the peak memory of the page's process after 转换 of 10 MiB and a key,
+//     against a page whose bare textarea is given the listing and a key.
+// It runs as well on a page whose boxes are textareas (an older build), so
+// that figures before and after a change can be set side by side.
 // Usage: node bench/browser.mjs quorbel.html
 import {mkdtempSync, readFileSync, rmSync, statSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {pathToFileURL} from 'node:url';
 
-import {LaunchBrowser, OpenProgram, kBrowser, kChromium} from '../tests/platform/web/browser.mjs';
+import {LaunchBrowser as LaunchTestBrowser, OpenProgram, kBrowser, kChromium} from '../tests/platform/web/browser.mjs';
+
+// A bare textarea given 10 MiB's listing takes minutes in one call.
+const LaunchBrowser = () => LaunchTestBrowser({protocolTimeout: 30 * 60 * 1000});
 
 const html = process.argv[2];
 if (!html) throw new Error('usage: node bench/browser.mjs quorbel.html');
@@ -26,11 +33,11 @@ const kBytes = 1 << 20;
 const Median = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)];
 const Ms = (ms) => `${ms.toFixed(1)} ms`;
 
-// 1 MiB of code page 936 text: ASCII and Chinese, in lines.
-function SampleText() {
+// `bytes` of code page 936 text: ASCII and Chinese, in lines.
+function SampleText(bytes) {
   const line = 'Quorbel lists every byte 中文的每一个字节 0123456789 abcdef\n';
   const bytesPerLine = [...line].reduce((n, ch) => n + (ch.charCodeAt(0) < 0x80 ? 1 : 2), 1);  // CR LF
-  return line.repeat(Math.ceil(kBytes / bytesPerLine));
+  return line.repeat(Math.ceil(bytes / bytesPerLine));
 }
 
 // In the page: the time from `act` to the next frame painted after the
@@ -47,43 +54,90 @@ async function TimeInPage(page, act) {
   }, act);
 }
 
-// In the page: a copy of the program's box `unit` (same place, size and
-// style, empty), given `value`, until painted; or, without a unit, a plain
-// textarea of the box's size.
-async function FloorInPage(page, value, unit = 0) {
-  return page.evaluate(async (value, unit) => {
+// The time from a key pressed in the focused element `selector` to the page
+// painted with the program idle again.
+async function TimeKey(page, selector, key = 'x') {
+  await page.focus(selector);
+  // The listener is in place before the key is pressed.
+  await page.evaluate(() => {
+    const screen = document.getElementById('screen');  // none in the floor's page
+    const dom = screen && screen.quorbelDom;
+    window.keyTimed = new Promise((resolve) => {
+      window.addEventListener('keydown', () => {
+        const start = performance.now();
+        setTimeout(async () => {
+          if (dom) await dom.idle();
+          requestAnimationFrame(() => setTimeout(() => resolve(performance.now() - start), 0));
+        }, 0);
+      }, {once: true, capture: true});
+    });
+  });
+  await page.keyboard.press(key);
+  return page.evaluate(() => window.keyTimed);
+}
+
+// In the page: a bare textarea in the place of the program's box `unit`
+// (its size and font), or of 376 x 128 px without one, is given `value`
+// and painted; with `key`, a key is then typed in it too.  The times of
+// both, and the textarea is left as #floor.
+async function FloorInPage(page, value, unit = 0, key = false) {
+  const time = await page.evaluate(async (value, unit) => {
     const Painted = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
     const box = unit ? document.querySelector(`[data-unit="${unit}"]`) : null;
-    const floor = box ? box.cloneNode(false) : document.createElement('textarea');
-    floor.removeAttribute('data-unit');
-    floor.value = '';
-    if (box) box.after(floor);
-    else document.body.append(floor);
+    const floor = document.createElement('textarea');
+    floor.id = 'floor';
     floor.spellcheck = false;
-    if (!box) floor.style.cssText = 'width:376px;height:128px';
+    floor.style.cssText = 'position:absolute;margin:0;padding:1px 2px;border:1px solid;resize:none;' +
+                          'box-sizing:border-box;font:inherit;white-space:pre-wrap;overflow-wrap:anywhere';
+    if (box) {
+      floor.style.left = box.style.left;
+      floor.style.top = box.style.top;
+      floor.style.width = box.offsetWidth + 'px';
+      floor.style.height = box.offsetHeight + 'px';
+      box.after(floor);
+    } else {
+      floor.style.width = '376px';
+      floor.style.height = '128px';
+      document.body.append(floor);
+    }
     await Painted();
     const start = performance.now();
     floor.value = value;
     await Painted();
-    const time = performance.now() - start;
-    floor.remove();
-    return time;
+    return performance.now() - start;
   }, value, unit);
+  const keyTime = key ? await TimeKey(page, '#floor') : 0;
+  await page.$eval('#floor', (floor) => floor.remove());
+  return {time, key: keyTime};
+}
+
+// The text of the program's box `unit`: through the page's hook, or the
+// textarea's value on a page whose boxes are textareas.
+async function BoxText(page, unit) {
+  return page.evaluate((unit) => {
+    const dom = document.getElementById('screen').quorbelDom;
+    return dom.boxText ? dom.boxText(unit) : document.querySelector(`[data-unit="${unit}"]`).value;
+  }, unit);
 }
 
 async function SetText(page, text) { await SetBoxes(page, text, null); }
 
-// Gives the boxes these texts as a paste would (null: leaves the box), and
-// waits until they are painted.
+// Gives the boxes these texts as a paste over everything would (null:
+// leaves the box), and waits until they are painted.
 async function SetBoxes(page, text, hex) {
   await page.evaluate(async (values) => {
+    const dom = document.getElementById('screen').quorbelDom;
     for (const [unit, value] of [[7, values[0]], [5, values[1]]]) {
       if (value === null) continue;
+      if (dom.userEdit) {
+        dom.userEdit(unit, value, 'all');
+        continue;
+      }
       const box = document.querySelector(`[data-unit="${unit}"]`);
       box.value = value;
       box.dispatchEvent(new InputEvent('input', {inputType: 'insertFromPaste'}));
     }
-    await document.getElementById('screen').quorbelDom.idle();
+    await dom.idle();
     await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
   }, [text, hex]);
 }
@@ -101,7 +155,7 @@ async function PeakMemory(browser) {
   return peak;
 }
 
-const text = SampleText();
+const text = SampleText(kBytes);
 console.log(`== ${kBrowser}`);
 console.log(`page size: ${(statSync(html).size / 1024).toFixed(1)} KB (${statSync(html).size} bytes)`);
 
@@ -143,58 +197,75 @@ console.log(`  of which: page's first script at ${Step('page')} (a page of one l
             `${Ms(Median(floor))}), program's script run by ${Step('program')}, ` +
             `program started (its WebAssembly compiled) by ${Step('started')}`);
 
-{
+const ratio = (a, b) => (Median(a) / Median(b)).toFixed(2);
+
+// 转换 of `source` and a key in the Hex box after it, against the floor,
+// `runs` times; 反转 of the listing too with `reverse`.
+async function Convert(name, source, runs, budget, reverse) {
   const browser = await LaunchBrowser();
   const page = await OpenProgram(browser, html);
-  const rows = {convert: [], convertFloor: [], reverse: [], reverseFloor: []};
-  await SetText(page, text);
+  const rows = {convert: [], convertFloor: [], key: [], keyFloor: [], reverse: [], reverseFloor: []};
+  await SetText(page, source);
   await TimeInPage(page, '[data-unit="4"]');
-  const listing = await page.$eval('[data-unit="5"]', (box) => box.value);
+  const listing = await BoxText(page, 5);
   // Every run starts from empty boxes, and the floor goes first in every
-  // other run, so that neither profits from what the other left.
-  for (let i = 0; i < kRuns; ++i) {
+  // other run, so that neither profits from what the other left.  The
+  // floor's key is typed in the first run only: at 10 MiB it takes seconds.
+  for (let i = 0; i < runs; ++i) {
     const floorFirst = i % 2 === 0;
-    if (floorFirst) rows.convertFloor.push(await FloorInPage(page, listing, 5));
-    await SetBoxes(page, text, '');
+    const Floor = async () => {
+      const floor = await FloorInPage(page, listing, 5, i === 0);
+      rows.convertFloor.push(floor.time);
+      if (i === 0) rows.keyFloor.push(floor.key);
+    };
+    if (floorFirst) await Floor();
+    await SetBoxes(page, source, '');
     rows.convert.push(await TimeInPage(page, '[data-unit="4"]'));
-    if (!floorFirst) rows.convertFloor.push(await FloorInPage(page, listing, 5));
-    if (floorFirst) rows.reverseFloor.push(await FloorInPage(page, text, 7));
+    rows.key.push(await TimeKey(page, '[data-unit="5"]'));
+    if (!floorFirst) await Floor();
+    if (!reverse) continue;
+    if (floorFirst) rows.reverseFloor.push((await FloorInPage(page, source, 7)).time);
     await SetBoxes(page, '', listing);
     rows.reverse.push(await TimeInPage(page, '[data-unit="3"]'));
-    const result = await page.$eval('[data-unit="7"]', (box) => box.value);
-    if (result !== text) throw new Error('反转 did not give the text back');
-    if (!floorFirst) rows.reverseFloor.push(await FloorInPage(page, text, 7));
+    if (await BoxText(page, 7) !== source) throw new Error('反转 did not give the text back');
+    if (!floorFirst) rows.reverseFloor.push((await FloorInPage(page, source, 7)).time);
   }
-  const ratio = (a, b) => (Median(a) / Median(b)).toFixed(2);
-  console.log(`转换 of 1 MiB: ${Ms(Median(rows.convert))}, floor ${Ms(Median(rows.convertFloor))}, ` +
-              `ratio ${ratio(rows.convert, rows.convertFloor)} (budget 1.3)`);
-  console.log(`反转 of its listing: ${Ms(Median(rows.reverse))}, floor ${Ms(Median(rows.reverseFloor))}, ` +
-              `ratio ${ratio(rows.reverse, rows.reverseFloor)} (budget 1.3)`);
+  console.log(`转换 of ${name}: ${Ms(Median(rows.convert))}, floor ${Ms(Median(rows.convertFloor))}, ` +
+              `ratio ${ratio(rows.convert, rows.convertFloor)} (budget ${budget}), median of ${runs}`);
+  console.log(`  a key in the Hex box after it: ${Ms(Median(rows.key))} (budget 50 ms), ` +
+              `in the floor's textarea ${Ms(Median(rows.keyFloor))}`);
+  if (reverse) {
+    console.log(`反转 of its listing: ${Ms(Median(rows.reverse))}, floor ${Ms(Median(rows.reverseFloor))}, ` +
+                `ratio ${ratio(rows.reverse, rows.reverseFloor)}`);
+  }
   await browser.close();
 }
+
+await Convert('1 MiB', text, kRuns, 0.5, true);
+const text10 = SampleText(10 * kBytes);
+await Convert('10 MiB', text10, 3, 0.3, false);
 
 if (!kChromium) {
   console.log('peak memory: Chromium only (the DevTools protocol names the page\'s process)');
 } else {
-  // Each in a browser of its own: the program converts and reverses 1 MiB;
-  // the floor page sets the same two values in a textarea.
+  // Each in a browser of its own: the program converts 10 MiB and takes a
+  // key in the Hex box; the floor page gives a bare textarea the same
+  // listing and a key.
   const ours = await LaunchBrowser();
   const page = await OpenProgram(ours, html);
-  await SetText(page, text);
+  await SetText(page, text10);
   await TimeInPage(page, '[data-unit="4"]');
-  await SetText(page, '');
-  await TimeInPage(page, '[data-unit="3"]');
-  const listing = await page.$eval('[data-unit="5"]', (box) => box.value);
+  await TimeKey(page, '[data-unit="5"]');
+  const listing = await BoxText(page, 5);
   const oursPeak = await PeakMemory(ours);
   await ours.close();
 
   const floor = await LaunchBrowser();
   const plain = await floor.newPage();
   await plain.goto('about:blank');
-  await FloorInPage(plain, listing);
-  await FloorInPage(plain, text);
+  await FloorInPage(plain, listing, 0, true);
   const floorPeak = await PeakMemory(floor);
   await floor.close();
-  console.log(`peak memory, 转换 and 反转 of 1 MiB: ${oursPeak.toFixed(0)} MB, floor ${floorPeak.toFixed(0)} MB, ` +
-              `ratio ${(oursPeak / floorPeak).toFixed(2)} (budget 2)`);
+  console.log(`peak memory, 转换 of 10 MiB and a key: ${oursPeak.toFixed(0)} MB, floor ${floorPeak.toFixed(0)} MB, ` +
+              `ratio ${(oursPeak / floorPeak).toFixed(2)} (budget 1.3)`);
 }

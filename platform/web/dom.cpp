@@ -47,41 +47,44 @@ EM_JS(void, quorbel_dom_post_close, (), { Module.dom.postClose(); });
 EM_ASYNC_JS(int, quorbel_dom_next_event, (int wait), { return await Module.dom.next(!!wait); });
 EM_JS(int, quorbel_dom_event_unit, (), { return Module.dom.current.unit; });
 
-EM_JS(int, quorbel_dom_input_units, (), { return Module.dom.current.text.length; });
-EM_JS(void, quorbel_dom_input, (int* numbers, char16_t* inserted), {
-  const input = Module.dom.current;
-  HEAP32[numbers >> 2] = input.from;
-  HEAP32[(numbers >> 2) + 1] = input.removed;
-  HEAP32[(numbers >> 2) + 2] = input.units;
-  HEAP32[(numbers >> 2) + 3] = input.caret;
-  QuorbelDom.write(input.text, inserted);
+EM_JS(int, quorbel_dom_edit_units, (), { return Module.dom.current.text.length; });
+EM_JS(void, quorbel_dom_edit, (int* numbers, char16_t* text), {
+  const edit = Module.dom.current;
+  HEAP32[numbers >> 2] = edit.key;
+  HEAP32[(numbers >> 2) + 1] = edit.shift ? 1 : 0;
+  HEAP32[(numbers >> 2) + 2] = edit.ctrl ? 1 : 0;
+  HEAP32[(numbers >> 2) + 3] = edit.typed ? 1 : 0;
+  QuorbelDom.write(edit.text, text);
 });
 
-EM_JS(int, quorbel_dom_asked_units, (), { return Module.dom.asked.length; });
-EM_JS(void, quorbel_dom_asked_input, (char16_t* out), { QuorbelDom.write(Module.dom.asked, out); });
-
-EM_JS(int, quorbel_dom_box_units, (int unit), { return Module.dom.box(unit).value.length; });
-EM_JS(void, quorbel_dom_box_text, (int unit, char16_t* out), {
-  QuorbelDom.write(Module.dom.box(unit).value, out);
+EM_JS(void, quorbel_dom_box_geometry, (int unit, double* out), {
+  const geometry = Module.dom.boxGeometry(unit);
+  HEAPF64[out >> 3] = geometry.width;
+  HEAPF64[(out >> 3) + 1] = geometry.height;
+  HEAPF64[(out >> 3) + 2] = geometry.lineHeight;
 });
-EM_JS(void, quorbel_dom_box_selection, (int unit, int* out), {
-  const selection = Module.dom.boxSelection(unit);
-  HEAP32[out >> 2] = selection.anchor;
-  HEAP32[(out >> 2) + 1] = selection.caret;
+EM_JS(double, quorbel_dom_measure, (int unit, int code), { return Module.dom.measure(unit, code); });
+EM_JS(int, quorbel_dom_is_word_unit, (int code), {
+  return Module.dom.isWordUnit(code) ? 1 : 0;
 });
-EM_JS(void, quorbel_dom_set_box_text, (int unit, const char16_t* text, int units), {
-  Module.dom.setBoxText(unit, QuorbelDom.text(text, units));
+EM_JS(void, quorbel_dom_schedule_paint, (int unit), { Module.dom.schedulePaint(unit); });
+EM_JS(void, quorbel_dom_box_row,
+      (int unit, int row, const char16_t* text, int units, int selection_from, int selection_to,
+       int composed_from, int composed_to), {
+        Module.dom.boxRow(unit, row, QuorbelDom.text(text, units), selection_from, selection_to,
+                          composed_from, composed_to);
+      });
+EM_JS(void, quorbel_dom_box_rows_done, (int unit, int rows, int caret_row, double caret_x), {
+  Module.dom.boxRowsDone(unit, rows, caret_row, caret_x);
 });
-EM_JS(void, quorbel_dom_change_box_text, (int unit, int from, int to, const char16_t* text, int units), {
-  Module.dom.changeBoxText(unit, from, to, QuorbelDom.text(text, units));
+EM_JS(void, quorbel_dom_box_accessible,
+      (int unit, const char16_t* text, int units, int from, int anchor, int caret), {
+        Module.dom.boxAccessible(unit, text ? QuorbelDom.text(text, units) : null, from, anchor, caret);
+      });
+EM_JS(void, quorbel_dom_busy, (), { Module.dom.busy(); });
+EM_JS(void, quorbel_dom_give_text, (const char16_t* text, int units), {
+  Module.dom.given = QuorbelDom.text(text, units);
 });
-EM_JS(void, quorbel_dom_repair_box, (int unit, int from, int to, const char16_t* text, int units, int caret), {
-  Module.dom.repairBox(unit, from, to, QuorbelDom.text(text, units), caret);
-});
-EM_JS(void, quorbel_dom_select_in_box, (int unit, int anchor, int caret), {
-  Module.dom.selectInBox(unit, anchor, caret);
-});
-EM_JS(void, quorbel_dom_scroll_box_to_caret, (int unit), { Module.dom.scrollToCaret(unit); });
 
 EM_ASYNC_JS(int, quorbel_dom_message_box,
             (const char16_t* text, int text_units, const char16_t* caption, int caption_units,
@@ -151,54 +154,48 @@ Event DomNextEvent(bool wait) {
   return {type, static_cast<Unit>(quorbel_dom_event_unit())};
 }
 
-BoxInput DomCurrentInput() {
-  BoxInput input{};
-  input.inserted.resize(static_cast<std::size_t>(quorbel_dom_input_units()));
+BoxEdit DomCurrentEdit() {
+  BoxEdit edit{};
+  edit.text.resize(static_cast<std::size_t>(quorbel_dom_edit_units()));
   int numbers[4];
-  quorbel_dom_input(numbers, input.inserted.data());
-  input.from = static_cast<std::size_t>(numbers[0]);
-  input.removed = static_cast<std::size_t>(numbers[1]);
-  input.units_now = static_cast<std::size_t>(numbers[2]);
-  input.caret = static_cast<std::size_t>(numbers[3]);
-  return input;
+  quorbel_dom_edit(numbers, edit.text.data());
+  edit.key = numbers[0];
+  edit.shift = numbers[1] != 0;
+  edit.ctrl = numbers[2] != 0;
+  edit.typed = numbers[3] != 0;
+  return edit;
 }
 
-box::ControlText DomAskedInput() {
-  box::ControlText text(static_cast<std::size_t>(quorbel_dom_asked_units()), u'\0');
-  quorbel_dom_asked_input(text.data());
-  return text;
+BoxGeometry DomBoxGeometry(Unit box) {
+  double numbers[3];
+  quorbel_dom_box_geometry(Id(box), numbers);
+  return {numbers[0], numbers[1], numbers[2]};
 }
 
-box::ControlText DomBoxText(Unit box) {
-  box::ControlText text(static_cast<std::size_t>(quorbel_dom_box_units(Id(box))), u'\0');
-  quorbel_dom_box_text(Id(box), text.data());
-  return text;
+double DomMeasure(Unit box, char16_t unit) { return quorbel_dom_measure(Id(box), unit); }
+
+bool DomIsWordUnit(char16_t unit) { return quorbel_dom_is_word_unit(unit) != 0; }
+
+void DomSchedulePaint(Unit box) { quorbel_dom_schedule_paint(Id(box)); }
+
+void DomBoxRow(Unit box, int row, std::u16string_view text, int selection_from, int selection_to,
+               int composed_from, int composed_to) {
+  quorbel_dom_box_row(Id(box), row, text.data(), Units(text.size()), selection_from, selection_to,
+                      composed_from, composed_to);
 }
 
-std::pair<std::size_t, std::size_t> DomBoxSelection(Unit box) {
-  int selection[2];
-  quorbel_dom_box_selection(Id(box), selection);
-  return {static_cast<std::size_t>(selection[0]), static_cast<std::size_t>(selection[1])};
+void DomBoxRowsDone(Unit box, int rows, int caret_row, double caret_x) {
+  quorbel_dom_box_rows_done(Id(box), rows, caret_row, caret_x);
 }
 
-void DomSetBoxText(Unit box, std::u16string_view text) {
-  quorbel_dom_set_box_text(Id(box), text.data(), Units(text.size()));
+void DomBoxAccessible(Unit box, const char16_t* text, std::size_t units, std::size_t from,
+                      std::size_t anchor, std::size_t caret) {
+  quorbel_dom_box_accessible(Id(box), text, Units(units), Units(from), Units(anchor), Units(caret));
 }
 
-void DomChangeBoxText(Unit box, std::size_t from, std::size_t to, std::u16string_view text) {
-  quorbel_dom_change_box_text(Id(box), Units(from), Units(to), text.data(), Units(text.size()));
-}
+void DomBusy() { quorbel_dom_busy(); }
 
-void DomRepairBox(Unit box, std::size_t from, std::size_t to, std::u16string_view text,
-                  std::size_t caret) {
-  quorbel_dom_repair_box(Id(box), Units(from), Units(to), text.data(), Units(text.size()), Units(caret));
-}
-
-void DomSelectInBox(Unit box, std::size_t anchor, std::size_t caret) {
-  quorbel_dom_select_in_box(Id(box), Units(anchor), Units(caret));
-}
-
-void DomScrollBoxToCaret(Unit box) { quorbel_dom_scroll_box_to_caret(Id(box)); }
+void DomGiveText(std::u16string_view text) { quorbel_dom_give_text(text.data(), Units(text.size())); }
 
 std::int32_t DomMessageBox(std::u16string_view text, std::u16string_view caption,
                            platform::MessageBoxIcon icon, const DialogButton* buttons,

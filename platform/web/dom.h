@@ -75,43 +75,51 @@ void DomPostClick(Unit button);
 void DomPostClose();
 // Takes the next event off the queue: waits for one (suspending the program
 // until the user does something) or, with `wait` false, gives kNone when
-// none waits.  It becomes the current event, which DomCurrentInput reads.
+// none waits.  It becomes the current event, which DomCurrentEdit reads.
 Event DomNextEvent(bool wait);
-// The change to a box's text that the current event, a kInput, carries:
-// units [from, from + removed) replaced by `inserted`, leaving `units_now`
-// units, with the caret at `caret`.  Only while the current event is one.
-struct BoxInput {
-  std::size_t from, removed, units_now, caret;
-  box::ControlText inserted;
+// What the user asked a box's view to edit, which the current event, a
+// kEdit, carries: a key of the group "boxKey" with its modifiers, or (key
+// -1) a text typed, pasted or committed.  The view edits in the program's
+// turn, where memory that cannot be had ends in the failure report.
+struct BoxEdit {
+  int key;
+  bool shift, ctrl, typed;
+  box::ControlText text;
 };
-BoxInput DomCurrentInput();
+BoxEdit DomCurrentEdit();
 
-// The text of the user's typing or paste that the page asks the program
-// about (quorbel_box_has_room, platform_web.cpp) before the box takes it;
-// empty at any other time.
-box::ControlText DomAskedInput();
+// A box's view (box_view.h) and its elements in the page.
 
-// A box's text, as the page shows it now.
-box::ControlText DomBoxText(Unit box);
-// A box's selection as (anchor, caret); the caret is before the anchor when
-// the user selected backwards.
-std::pair<std::size_t, std::size_t> DomBoxSelection(Unit box);
-// Replaces a box's whole text, with the caret at the start.
-void DomSetBoxText(Unit box, std::u16string_view text);
-// Replaces units [from, to) of a box's text by `text`, with the caret after
-// it; from <= to, and both past the end count as the end.
-void DomChangeBoxText(Unit box, std::size_t from, std::size_t to, std::u16string_view text);
-// Shows `text` in place of units [from, to), unless the box shows it
-// already, with the caret at `caret` then: the box's part of the user's
-// change.
-void DomRepairBox(Unit box, std::size_t from, std::size_t to, std::u16string_view text,
-                  std::size_t caret);
-// Selects from `anchor` to `caret` (backwards when caret < anchor); both
-// past the end count as the end.
-void DomSelectInBox(Unit box, std::size_t anchor, std::size_t caret);
-// Scrolls the box's caret into view when the page next draws; calls before
-// then scroll once.
-void DomScrollBoxToCaret(Unit box);
+// The box's inner width and height and its line height, in CSS pixels.
+struct BoxGeometry {
+  double width, height, line_height;
+};
+BoxGeometry DomBoxGeometry(Unit box);
+// The advance of `unit` in the box's font, from a canvas's measureText.
+double DomMeasure(Unit box, char16_t unit);
+// Whether the browser takes `unit` for a letter or a digit (Unicode's
+// properties L and N), or it is '_'.
+bool DomIsWordUnit(char16_t unit);
+// Asks for the box's Paint once the page's script is done with the current
+// event; calls before then ask once.
+void DomSchedulePaint(Unit box);
+// Row `row` of the box shows `text`, with [selection_from, selection_to)
+// selected and [composed_from, composed_to) the input method's (empty
+// stretches: none).
+void DomBoxRow(Unit box, int row, std::u16string_view text, int selection_from, int selection_to,
+               int composed_from, int composed_to);
+// The box shows `rows` rows, the caret at `caret_x` on row `caret_row` (-1:
+// not on screen).
+void DomBoxRowsDone(Unit box, int rows, int caret_row, double caret_x);
+// The accessible textarea holds `text`, units [from, from + text.size())
+// of the box's text (a null `text`: as before), with the selection from
+// `anchor` to `caret` in the box's units.
+void DomBoxAccessible(Unit box, const char16_t* text, std::size_t units, std::size_t from,
+                      std::size_t anchor, std::size_t caret);
+// The mouse shows the wait cursor until the page has drawn again.
+void DomBusy();
+// Hands `text` to the page, which was asking for it (copy, its tests).
+void DomGiveText(std::u16string_view text);
 
 // A message box with `text`, `caption`, the icon and the buttons as (label,
 // id), in their order, blocking the window if `modal`; suspends the program

@@ -5,13 +5,15 @@
 //
 // Provides:
 //   - the window as a panel with its title bar, at the description's places,
-//     the frames, the boxes as <textarea>s and the buttons;
+//     the frames, the boxes and the buttons;
+//   - a box's elements for its view of our own (box_view.h): the rows on
+//     screen, the caret, and the focused hidden <textarea> at the caret
+//     that takes the user's keys, text, input method and clipboard and is
+//     the box for screen readers; what the user does goes to the view;
 //   - the queue of what the user did, which the program's message loop
 //     waits on: clicks, closing the window, and every change to a box's text
-//     (the change found as the stretch between the runs of text before and
-//     after it that stayed the same);
-//   - the keyboard rule, asked before a key reaches a control, and the
-//     box's room, asked before the user's typing or paste reaches it;
+//     (the view tells the exact change);
+//   - the keyboard rule, asked before a key reaches a control;
 //   - message boxes as <dialog>s, modal or not;
 //   - the page's state after the program ended.
 // Texts arrive and leave as UTF-16 in the program's memory.  Every number
@@ -23,7 +25,7 @@ var QuorbelDom = class {
   constructor(screen) {
     this.screen = screen;  // the element the window is placed in
     this.units = new Map();  // unit -> element
-    this.shown = new Map();  // box unit -> the text the program knows it shows
+    this.boxes = new Map();  // box unit -> its parts (makeBox)
     this.queue = [];
     this.wake = null;  // resolves the loop's wait when something arrives
     this.current = null;  // the event the program is handling
@@ -31,8 +33,9 @@ var QuorbelDom = class {
     this.window = null;
     this.client = null;
     this.idleWaiters = [];
-    this.asked = '';  // the user's input the program is asked about (boxBeforeInput)
-    this.scrolls = new Set();  // boxes to scroll to their caret at the next frame
+    this.paints = new Set();  // boxes whose view draws once this script is done
+    this.given = '';  // a text the program handed over (DomGiveText)
+    this.canvas = null;  // measures characters in a box's font
     this.codes = Object.create(null);  // group -> name -> number, as the program gave them
     this.namesByCode = Object.create(null);  // group -> number -> name
     // The page's tests and benchmark find the running program's window here.
@@ -204,19 +207,7 @@ var QuorbelDom = class {
     const kind = this.nameOf('kind', kindCode);
     let element;
     if (kind === 'box') {
-      element = document.createElement('textarea');
-      element.spellcheck = false;
-      element.wrap = 'soft';
-      element.readOnly = readOnly;
-      element.value = caption;
-      this.shown.set(unit, caption);
-      element.addEventListener('beforeinput', (event) => this.boxBeforeInput(unit, event));
-      element.addEventListener('input', (event) => this.boxInput(unit, event));
-      element.addEventListener('compositionstart', () => this.composing.add(unit));
-      element.addEventListener('compositionend', () => {
-        this.composing.delete(unit);
-        this.boxInput(unit, null);
-      });
+      element = this.makeBox(unit, tabStop, readOnly);
     } else if (kind === 'frame') {
       element = document.createElement('div');
       element.setAttribute('role', 'group');
@@ -231,9 +222,10 @@ var QuorbelDom = class {
       element.textContent = caption;
       element.addEventListener('click', () => this.postClick(unit));
     }
-    element.className = 'quorbel-' + kind;
+    element.classList.add('quorbel-' + kind);
     element.dataset.unit = unit;
-    element.tabIndex = tabStop ? 0 : -1;
+    // A box's own Tab stop is its textarea.
+    element.tabIndex = tabStop && kind !== 'box' ? 0 : -1;
     element.style.left = left + 'px';
     element.style.top = top + 'px';
     element.style.width = width + 'px';
@@ -248,8 +240,9 @@ var QuorbelDom = class {
     const into = parent === this.code('unit', 'window') ? this.client : this.units.get(parent);
     into.append(element);
     // A box is named by its frame, as a screen reader says the frame's caption.
-    if (element.tagName === 'TEXTAREA' && into.getAttribute('aria-label')) {
-      element.setAttribute('aria-label', into.getAttribute('aria-label'));
+    const box = this.boxes.get(unit);
+    if (box && into.getAttribute('aria-label')) {
+      box.input.setAttribute('aria-label', into.getAttribute('aria-label'));
     }
   }
 
@@ -276,7 +269,8 @@ var QuorbelDom = class {
   }
 
   focus(unit) {
-    const element = this.units.get(unit);
+    const box = this.boxes.get(unit);
+    const element = box ? box.input : this.units.get(unit);
     if (element) element.focus({preventScroll: true});
   }
 
@@ -338,154 +332,305 @@ var QuorbelDom = class {
 
   // Boxes.
 
-  // The user changed a box's text: the change is the stretch between the
-  // longest runs before and after it that the program's text and the new
-  // one share.  The composition an input method is still making waits for
-  // its end.
-  boxInput(unit, event) {
-    if (this.composing.has(unit) || (event && event.isComposing)) return;
-    const element = this.units.get(unit);
-    const before = this.shown.get(unit);
-    const after = element.value;
-    if (before === after) return;
-    const from = QuorbelDom.commonPrefix(before, after);
-    const tail = QuorbelDom.commonSuffix(before, after, Math.min(before.length, after.length) - from);
-    this.shown.set(unit, after);
-    this.post({
-      type: 'input',
-      unit,
-      from,
-      removed: before.length - from - tail,
-      text: after.slice(from, after.length - tail),
-      units: after.length,
-      caret: element.selectionEnd,
+  // A box's elements: the frame that holds the rows on screen and the caret,
+  // which the view (box_view.h) fills, and the hidden textarea at the caret,
+  // which has the focus while the box has it and takes the user's input.
+  makeBox(unit, tabStop, readOnly) {
+    const element = document.createElement('div');
+    if (readOnly) element.classList.add('quorbel-read-only');
+    const rows = document.createElement('div');
+    rows.className = 'quorbel-box-rows';
+    rows.setAttribute('aria-hidden', 'true');
+    const caret = document.createElement('div');
+    caret.className = 'quorbel-box-caret';
+    caret.setAttribute('aria-hidden', 'true');
+    rows.append(caret);
+    // For screen readers the textarea is the box: a multi-line textbox named
+    // by its frame, whose value and selection the view keeps (boxAccessible).
+    const input = document.createElement('textarea');
+    input.className = 'quorbel-box-input';
+    input.spellcheck = false;
+    input.wrap = 'off';
+    input.readOnly = readOnly;
+    input.tabIndex = tabStop ? 0 : -1;
+    input.dataset.unit = unit;
+    input.setAttribute('autocomplete', 'off');
+    element.append(rows, input);
+    const box = {element, rows, caret, input, lineHeight: 16, wheel: 0, from: 0, pressed: false};
+    this.boxes.set(unit, box);
+
+    // A script's focus on the box (and the browser's) goes to its textarea.
+    element.addEventListener('focus', () => input.focus({preventScroll: true}));
+    input.addEventListener('focus', () => {
+      element.classList.add('quorbel-focused');
+      Module._quorbel_box_focus(unit, 1);
     });
+    input.addEventListener('blur', () => {
+      element.classList.remove('quorbel-focused');
+      this.composing.delete(unit);
+      Module._quorbel_box_focus(unit, 0);
+    });
+    input.addEventListener('keydown', (event) => this.boxKey(unit, event));
+    input.addEventListener('beforeinput', (event) => this.boxBeforeInput(unit, event));
+    input.addEventListener('paste', (event) => {
+      event.preventDefault();
+      // Line breaks as a textarea takes them: CR LF and a lone CR are '\n'.
+      const text = event.clipboardData.getData('text/plain').replace(/\r\n?/g, '\n');
+      this.insert(unit, text, false);
+    });
+    for (const name of ['copy', 'cut']) {
+      input.addEventListener(name, (event) => {
+        event.preventDefault();
+        Module._quorbel_box_copy(unit);
+        if (!this.given) return;
+        event.clipboardData.setData('text/plain', this.given);
+        this.given = '';
+        if (name === 'cut') this.editKey(unit, 'Backspace', false, false);
+      });
+    }
+    // The input method's text shows at the caret and reaches the view once,
+    // when committed.
+    input.addEventListener('compositionstart', () => this.composing.add(unit));
+    input.addEventListener('compositionupdate', (event) => this.compose(unit, event.data || ''));
+    input.addEventListener('compositionend', (event) => {
+      this.composing.delete(unit);
+      this.compose(unit, '');
+      // The textarea took the composition itself: it shows the view's text again.
+      this.boxAccessible(unit, box.text || '', box.from, box.anchor || 0, box.caretAt || 0);
+      if (event.data) this.insert(unit, event.data, true);
+    });
+
+    const Mouse = (event, action, shift) => {
+      // In the box's own pixels, however the window is scaled to the screen.
+      const rect = rows.getBoundingClientRect();
+      const scale = rows.offsetWidth ? rect.width / rows.offsetWidth : 1;
+      Module._quorbel_box_mouse(unit, this.code('mouse', action), (event.clientX - rect.left) / scale,
+                                (event.clientY - rect.top) / scale, shift ? 1 : 0);
+    };
+    element.addEventListener('mousedown', (event) => {
+      if (event.button !== 0) return;
+      event.preventDefault();
+      input.focus({preventScroll: true});
+      // A second press soon after the first and near it is a double click,
+      // also where the browser does not count it (Firefox's driver).
+      const last = box.lastPress;
+      const soon = last && event.timeStamp - last.time < 500 &&
+                   Math.abs(event.clientX - last.x) < 4 && Math.abs(event.clientY - last.y) < 4;
+      const action = (event.detail >= 2 && event.detail % 2 === 0) || soon ? 'double' : 'press';
+      box.lastPress = action === 'press' ? {time: event.timeStamp, x: event.clientX, y: event.clientY} : null;
+      box.pressed = true;
+      Mouse(event, action, event.shiftKey);
+      const move = (moved) => Mouse(moved, 'drag', false);
+      const up = (released) => {
+        document.removeEventListener('mousemove', move, true);
+        document.removeEventListener('mouseup', up, true);
+        box.pressed = false;
+        Mouse(released, 'release', false);
+      };
+      document.addEventListener('mousemove', move, true);
+      document.addEventListener('mouseup', up, true);
+    });
+    element.addEventListener('wheel', (event) => {
+      event.preventDefault();
+      box.wheel += event.deltaMode === 1 ? event.deltaY : event.deltaY / box.lineHeight;
+      const lines = Math.trunc(box.wheel);
+      if (lines === 0) return;
+      box.wheel -= lines;
+      Module._quorbel_box_wheel(unit, lines);
+    }, {passive: false});
+    return element;
   }
 
-  // Typing, a paste or a drop that would make a line longer than the box
-  // holds is refused before the textarea takes it, and the box stays as it
-  // was, as an edit control takes no input beyond its limit.  (An input
-  // method's text cannot be refused: the browser does not let the page.)
+  // The box's inner size and line height, from its rectangle and style:
+  // asked while it is still hidden.
+  boxGeometry(unit) {
+    const element = this.boxes.get(unit).element;
+    const style = getComputedStyle(element);
+    const px = (value) => parseFloat(value) || 0;
+    const width = px(element.style.width) - px(style.borderLeftWidth) - px(style.borderRightWidth) -
+                  px(style.paddingLeft) - px(style.paddingRight);
+    const height = px(element.style.height) - px(style.borderTopWidth) - px(style.borderBottomWidth) -
+                   px(style.paddingTop) - px(style.paddingBottom);
+    const lineHeight = px(style.lineHeight) || 16;
+    const box = this.boxes.get(unit);
+    box.lineHeight = lineHeight;
+    box.font = [style.fontStyle, style.fontWeight, style.fontSize, style.fontFamily].join(' ');
+    return {width, height, lineHeight};
+  }
+
+  // Whether the UTF-16 unit `code` is a letter or a digit (Unicode's L and
+  // N), or '_': a unit of a word for Ctrl+arrows and a double click.
+  isWordUnit(code) { return QuorbelDom.wordUnit.test(String.fromCharCode(code)); }
+
+  // The advance of the UTF-16 unit `code` in the box's font, as a canvas
+  // measures it: the view asks once per unit.
+  measure(unit, code) {
+    if (!this.canvas) this.canvas = document.createElement('canvas').getContext('2d');
+    const font = this.boxes.get(unit).font;
+    if (this.canvas.font !== font) this.canvas.font = font;
+    return this.canvas.measureText(String.fromCharCode(code)).width;
+  }
+
+  // A key on a box: the view takes the caret keys, the edit keys and its
+  // shortcuts; the typed text comes as the browser's input (boxBeforeInput).
+  boxKey(unit, event) {
+    if (event.isComposing || event.keyCode === 229 || event.altKey) return;
+    const name = event.key.length === 1 ? event.key.toLowerCase() : event.key;
+    if (!Object.hasOwn(this.codes.boxKey, name)) return;
+    const ctrl = event.ctrlKey || event.metaKey;
+    if (name.length === 1 && !ctrl) return;
+    if (QuorbelDom.editKeys.has(name)) {
+      event.preventDefault();
+      this.editKey(unit, name, event.shiftKey, ctrl);
+    } else if (Module._quorbel_box_key(unit, this.codes.boxKey[name], event.shiftKey ? 1 : 0, ctrl ? 1 : 0)) {
+      event.preventDefault();
+    }
+  }
+
+  // What the browser would do to the textarea is done by the view instead.
   boxBeforeInput(unit, event) {
-    const inserted = QuorbelDom.insertedBy(event);
-    if (inserted === null || !event.cancelable) return;
-    // A change of the user's that the program has not taken yet leaves the
-    // program nothing to check against.
-    if (this.queue.some((waiting) => waiting.type === 'input' && waiting.unit === unit)) return;
-    this.asked = inserted;
-    const room = Module._quorbel_box_has_room(unit);
-    this.asked = '';
-    if (!room) event.preventDefault();
-  }
-
-  // The text an input event puts in place of the box's selection, or null
-  // for one that does something else (deletes, formats, or replaces another
-  // stretch, as a spelling correction does).
-  static insertedBy(event) {
-    switch (event.inputType) {
-      case 'insertLineBreak':
-      case 'insertParagraph':
-        return '\n';
-      case 'insertText':
-      case 'insertFromPaste':
-      case 'insertFromPasteAsQuotation':
-      case 'insertFromDrop':
-      case 'insertFromYank':
-        // Chromium gives a paste's text as dataTransfer, Firefox as data.
-        if (event.data !== null && event.data !== undefined) return event.data;
-        return event.dataTransfer ? event.dataTransfer.getData('text/plain') : null;
-      default:
-        return null;
+    const type = event.inputType;
+    if (event.isComposing || /Composition/.test(type)) return;  // the input method's own
+    event.preventDefault();
+    const Key = (name, ctrl) => this.editKey(unit, name, false, ctrl);
+    if (type === 'insertText' || type === 'insertReplacementText') {
+      const text = event.data || (event.dataTransfer ? event.dataTransfer.getData('text/plain') : '');
+      if (text) this.insert(unit, text.replace(/\r\n?/g, '\n'), true);
+    } else if (type === 'insertLineBreak' || type === 'insertParagraph') {
+      Key('Enter', false);
+    } else if (type === 'insertFromPaste' || type === 'insertFromDrop') {
+      const text = event.dataTransfer ? event.dataTransfer.getData('text/plain') : (event.data || '');
+      this.insert(unit, text.replace(/\r\n?/g, '\n'), false);
+    } else if (type === 'deleteContentBackward') {
+      Key('Backspace', false);
+    } else if (type === 'deleteContentForward') {
+      Key('Delete', false);
+    } else if (type === 'deleteWordBackward') {
+      Key('Backspace', true);
+    } else if (type === 'deleteWordForward') {
+      Key('Delete', true);
+    } else if (type === 'historyUndo') {
+      Key('z', true);
+    } else if (type === 'historyRedo') {
+      Key('y', true);
     }
   }
 
-  // The length of the run both strings start with, found a block at a time.
-  static commonPrefix(a, b) {
-    const limit = Math.min(a.length, b.length);
-    let n = 0;
-    for (let block = 4096; block >= 1; block >>= 4) {
-      while (n + block <= limit && a.slice(n, n + block) === b.slice(n, n + block)) n += block;
-    }
-    while (n < limit && a.charCodeAt(n) === b.charCodeAt(n)) ++n;
-    return n;
+  // Hands `text` to the box's view as typed (or, `typed` false, pasted)
+  // over its selection, and the edit keys (editKey): they reach the view
+  // through the queue, in the program's turn, where memory that cannot be
+  // had ends in the failure report.
+  insert(unit, text, typed) {
+    this.post({type: 'edit', unit, key: -1, shift: false, ctrl: false, typed, text});
   }
 
-  // The length of the run both strings end with, at most `limit`.
-  static commonSuffix(a, b, limit) {
-    let n = 0;
-    for (let block = 4096; block >= 1; block >>= 4) {
-      while (n + block <= limit && a.slice(a.length - n - block, a.length - n) ===
-                                       b.slice(b.length - n - block, b.length - n)) {
-        n += block;
-      }
-    }
-    while (n < limit && a.charCodeAt(a.length - 1 - n) === b.charCodeAt(b.length - 1 - n)) ++n;
-    return n;
+  editKey(unit, name, shift, ctrl) {
+    this.post({type: 'edit', unit, key: this.code('boxKey', name), shift, ctrl, typed: false, text: ''});
   }
 
-  box(unit) { return this.units.get(unit); }
-
-  setBoxText(unit, text) {
-    const element = this.box(unit);
-    element.value = text;
-    this.shown.set(unit, text);
-    element.setSelectionRange(0, 0);
+  compose(unit, text) {
+    const pointer = Module._malloc(2 * text.length + 2);
+    QuorbelDom.write(text, pointer);
+    Module._quorbel_box_compose(unit, pointer, text.length);
+    Module._free(pointer);
   }
 
-  changeBoxText(unit, from, to, text) {
-    const element = this.box(unit);
-    element.setRangeText(text, from, to, 'end');
-    this.shown.set(unit, element.value);
-  }
-
-  repairBox(unit, from, to, text, caret) {
-    const element = this.box(unit);
-    if (element.value.slice(from, to) === text) return;
-    element.setRangeText(text, from, to);
-    element.setSelectionRange(caret, caret);
-    this.shown.set(unit, element.value);
-  }
-
-  selectInBox(unit, anchor, caret) {
-    this.box(unit).setSelectionRange(Math.min(anchor, caret), Math.max(anchor, caret),
-                                     caret < anchor ? 'backward' : 'forward');
-  }
-
-  boxSelection(unit) {
-    const element = this.box(unit);
-    const start = element.selectionStart, end = element.selectionEnd;
-    const backward = element.selectionDirection === 'backward';
-    return {anchor: backward ? end : start, caret: backward ? start : end};
-  }
-
-  // Scrolls the caret into view, when the page next draws: the box's lines
-  // are laid out by the browser alone, and asking for them now would lay
-  // out a long text twice, once here and once to draw it.
-  scrollToCaret(unit) {
-    const element = this.box(unit);
-    if (this.scrolls.has(element)) return;
-    this.scrolls.add(element);
-    requestAnimationFrame(() => {
-      this.scrolls.delete(element);
-      const caret = element.selectionEnd;
-      if (caret >= element.value.length) {
-        element.scrollTop = element.scrollHeight;
-      } else if (caret === 0) {
-        element.scrollTop = 0;
-      } else {
-        // The place is found in a copy of the box cut at the caret.
-        const copy = element.cloneNode(false);
-        copy.style.cssText += ';position:absolute;visibility:hidden;height:0;min-height:0';
-        copy.value = element.value.slice(0, caret);
-        element.parentNode.append(copy);
-        const y = copy.scrollHeight;
-        copy.remove();
-        const lineHeight = parseFloat(getComputedStyle(element).lineHeight) || 16;
-        if (y > element.scrollTop + element.clientHeight || y - lineHeight < element.scrollTop) {
-          element.scrollTop = Math.max(0, y - element.clientHeight / 2);
-        }
-      }
+  // The view draws once the page's script is done with what it handles now.
+  schedulePaint(unit) {
+    if (this.paints.has(unit)) return;
+    this.paints.add(unit);
+    queueMicrotask(() => {
+      this.paints.delete(unit);
+      Module._quorbel_box_paint(unit);
     });
+  }
+
+  // Row `index` of the box shows `text`, parts of it selected or composed.
+  boxRow(unit, index, text, selectionFrom, selectionTo, composedFrom, composedTo) {
+    const box = this.boxes.get(unit);
+    let row = box.rows.children[index + 1];  // after the caret
+    if (!row) {
+      row = document.createElement('div');
+      row.className = 'quorbel-box-row';
+      box.rows.append(row);
+    }
+    const parts = [];
+    const Piece = (from, to, className) => {
+      if (to <= from) return;
+      if (!className) {
+        parts.push(text.slice(from, to));
+        return;
+      }
+      const span = document.createElement('span');
+      span.className = className;
+      span.textContent = text.slice(from, to);
+      parts.push(span);
+    };
+    // (No destructuring here: the build's minifier mangles it.)
+    const selected = selectionTo > selectionFrom;
+    const from = selected ? selectionFrom : composedFrom;
+    const to = selected ? selectionTo : composedTo;
+    const className = selected ? 'quorbel-selected' : 'quorbel-composed';
+    Piece(0, from);
+    Piece(from, to, className);
+    Piece(Math.max(from, to), text.length);
+    row.replaceChildren(...parts);
+  }
+
+  // The rows beyond `count` go; the caret and the textarea stand at the
+  // caret's place.
+  boxRowsDone(unit, count, caretRow, caretX) {
+    const box = this.boxes.get(unit);
+    while (box.rows.children.length > count + 1) box.rows.lastChild.remove();
+    const top = Math.max(0, caretRow) * box.lineHeight;
+    box.caret.hidden = caretRow < 0;
+    box.caret.style.transform = `translate(${caretX}px, ${top}px)`;
+    box.input.style.left = `${Math.min(caretX, box.rows.clientWidth - 1)}px`;
+    box.input.style.top = `${top}px`;
+    box.element.scrollTop = 0;
+    box.element.scrollLeft = 0;
+  }
+
+  // The accessible textarea holds units [from, from + text.length) of the
+  // box's text (null: those it has), with the box's selection in it.
+  boxAccessible(unit, text, from, anchor, caret) {
+    const box = this.boxes.get(unit);
+    if (text !== null) {
+      box.text = text;
+      box.from = from;
+    }
+    box.anchor = anchor;
+    box.caretAt = caret;
+    if (this.composing.has(unit)) return;  // the textarea is the input method's now
+    const input = box.input;
+    if (text !== null && input.value !== text) input.value = text;
+    const length = input.value.length;
+    const a = Math.min(Math.max(anchor - box.from, 0), length);
+    const c = Math.min(Math.max(caret - box.from, 0), length);
+    input.setSelectionRange(Math.min(a, c), Math.max(a, c), c < a ? 'backward' : 'forward');
+  }
+
+  // The wait cursor, until the page has drawn what is being laid out.
+  busy() {
+    if (!this.window || this.window.classList.contains('quorbel-busy')) return;
+    this.window.classList.add('quorbel-busy');
+    requestAnimationFrame(() => setTimeout(() => this.window.classList.remove('quorbel-busy'), 0));
+  }
+
+  // For the page's tests and benchmark: a box's whole text as its view
+  // holds it, and an edit of the user's through the view, as a paste over
+  // everything (`where` 'all') or at the end ('end').
+  boxText(unit) {
+    Module._quorbel_box_text(unit);
+    const text = this.given;
+    this.given = '';
+    return text;
+  }
+
+  userEdit(unit, text, where) {
+    if (where === 'all') Module._quorbel_box_select_all(unit);
+    else Module._quorbel_box_key(unit, this.code('boxKey', 'End'), 0, 1);
+    this.insert(unit, text, false);
   }
 
   // Message boxes.
@@ -609,11 +754,17 @@ QuorbelDom.decoder = new TextDecoder('utf-16le');
 // table of codes (dom_codes.h): the table must name exactly these.
 QuorbelDom.codeNames = {
   kind: ['box', 'frame', 'button'],
-  event: ['none', 'click', 'close', 'input'],
+  event: ['none', 'click', 'close', 'edit'],
   key: ['Tab', 'Enter', 'Escape'],
+  boxKey: ['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown', 'Home', 'End', 'PageUp', 'PageDown',
+           'Backspace', 'Delete', 'Enter', 'a', 'y', 'z'],
+  mouse: ['press', 'double', 'drag', 'release'],
   icon: ['none', 'error', 'question', 'warning', 'information'],
   unit: ['window'],
 };
 QuorbelDom.messages = 0;
+// The keys that edit a box's text: they wait their turn in the queue.
+QuorbelDom.editKeys = new Set(['Backspace', 'Delete', 'Enter', 'y', 'z']);
+QuorbelDom.wordUnit = new RegExp('[\\p{L}\\p{N}_]', 'u');
 
 Module['dom'] = new QuorbelDom(Module['screen']);

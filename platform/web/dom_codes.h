@@ -22,7 +22,17 @@ namespace quorbel::web {
 enum class ControlKind { kBox, kFrame, kButton };
 
 // What the user did, as the message loop is told (DomNextEvent).
-enum class EventType { kNone, kClick, kClose, kInput };
+enum class EventType { kNone, kClick, kClose, kEdit };
+
+// The keys a box's view handles itself (box_view.h), by their names in the
+// DOM (KeyboardEvent.key, a letter in lower case); with Ctrl, "a" selects
+// everything, "z" undoes and "y" redoes.
+enum class BoxKey {
+  kLeft, kRight, kUp, kDown, kHome, kEnd, kPageUp, kPageDown, kBackspace, kDelete, kEnter, kA, kY, kZ,
+};
+
+// What the mouse did in a box.
+enum class MouseAction { kPress, kDoublePress, kDrag, kRelease };
 
 struct DomCode {
   const char* name;  // as dom.js reads it
@@ -39,7 +49,7 @@ inline constexpr DomCode kEventCodes[] = {
     {"none", static_cast<int>(EventType::kNone)},
     {"click", static_cast<int>(EventType::kClick)},
     {"close", static_cast<int>(EventType::kClose)},
-    {"input", static_cast<int>(EventType::kInput)},
+    {"edit", static_cast<int>(EventType::kEdit)},
 };
 
 // The keys the keyboard rule is asked about, by their names in the DOM
@@ -48,6 +58,23 @@ inline constexpr DomCode kKeyCodes[] = {
     {"Tab", static_cast<int>(Key::kTab)},
     {"Enter", static_cast<int>(Key::kEnter)},
     {"Escape", static_cast<int>(Key::kEscape)},
+};
+
+inline constexpr DomCode kBoxKeyCodes[] = {
+    {"ArrowLeft", static_cast<int>(BoxKey::kLeft)},     {"ArrowRight", static_cast<int>(BoxKey::kRight)},
+    {"ArrowUp", static_cast<int>(BoxKey::kUp)},         {"ArrowDown", static_cast<int>(BoxKey::kDown)},
+    {"Home", static_cast<int>(BoxKey::kHome)},          {"End", static_cast<int>(BoxKey::kEnd)},
+    {"PageUp", static_cast<int>(BoxKey::kPageUp)},      {"PageDown", static_cast<int>(BoxKey::kPageDown)},
+    {"Backspace", static_cast<int>(BoxKey::kBackspace)}, {"Delete", static_cast<int>(BoxKey::kDelete)},
+    {"Enter", static_cast<int>(BoxKey::kEnter)},        {"a", static_cast<int>(BoxKey::kA)},
+    {"y", static_cast<int>(BoxKey::kY)},                {"z", static_cast<int>(BoxKey::kZ)},
+};
+
+inline constexpr DomCode kMouseCodes[] = {
+    {"press", static_cast<int>(MouseAction::kPress)},
+    {"double", static_cast<int>(MouseAction::kDoublePress)},
+    {"drag", static_cast<int>(MouseAction::kDrag)},
+    {"release", static_cast<int>(MouseAction::kRelease)},
 };
 
 // A message box's icon; the name is also the class the page draws it by.
@@ -72,7 +99,8 @@ struct DomCodeGroup {
 
 inline constexpr DomCodeGroup kDomCodes[] = {
     {"kind", kControlKindCodes}, {"event", kEventCodes}, {"key", kKeyCodes},
-    {"icon", kIconCodes},        {"unit", kUnitCodes},
+    {"boxKey", kBoxKeyCodes},    {"mouse", kMouseCodes}, {"icon", kIconCodes},
+    {"unit", kUnitCodes},
 };
 
 // The key of code `code` of the group "key"; Key::kOther for any number the

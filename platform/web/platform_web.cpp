@@ -2,7 +2,8 @@
 //
 // Provides:
 //   - the edit boxes (BoxOf), whose model platform/box shares: bytes in
-//     code page 936, lossless, in <textarea>s (edit_box.h);
+//     code page 936, lossless, in views of our own that draw only the
+//     lines on screen (edit_box.h, box_view.h);
 //   - message boxes as <dialog>s with the Win32 style's icon, buttons and
 //     modality, which suspend the program until closed, as a modal loop
 //     does on the desktop;
@@ -83,8 +84,8 @@ void Dispatch(const Event& event) {
         WindowDestroyed(kMainWindowId);
       }
       break;
-    case EventType::kInput:
-      if (EditBox* box = FindEditBox(event.unit)) box->TakeInput(DomCurrentInput());
+    case EventType::kEdit:
+      if (EditBox* box = FindEditBox(event.unit)) box->TakeEdit(DomCurrentEdit());
       break;
     case EventType::kNone:
       break;
@@ -153,7 +154,7 @@ bool CreateControl(const UnitDescription& control) {
                         control.width, control.height, control.tab_stop,
                         (control.style & style::kEditReadOnly) != 0);
   if (kind == web::ControlKind::kBox) {
-    web::EditBox& box = web::MakeEditBox(control.unit);
+    web::EditBox& box = web::MakeEditBox(control.unit, (control.style & style::kEditReadOnly) != 0);
     box.Model().SetText(control.caption);
   }
   return true;
@@ -230,12 +231,4 @@ void OpenWebAddress(TextView address) { web::DomOpenInNewTab(address); }
 extern "C" EMSCRIPTEN_KEEPALIVE int quorbel_key_down(int focused, int key, int shift, int ctrl, int alt) {
   const quorbel::KeyPress press{quorbel::web::KeyOfCode(key), shift != 0, ctrl != 0, alt != 0};
   return quorbel::ApplyKeyboardRule(static_cast<quorbel::Unit>(focused), press) ? 1 : 0;
-}
-
-// The page asks, before a box takes the user's typing or paste (dom.js),
-// whether the box has room for it: the text is DomAskedInput's.  The answer
-// never waits, so the program may be asked while it waits for the user.
-extern "C" EMSCRIPTEN_KEEPALIVE int quorbel_box_has_room(int unit) {
-  quorbel::web::EditBox* box = quorbel::web::FindEditBox(static_cast<quorbel::Unit>(unit));
-  return box == nullptr || box->HasRoomForInput(quorbel::web::DomAskedInput()) ? 1 : 0;
 }

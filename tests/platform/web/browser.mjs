@@ -22,13 +22,16 @@ export const kChromium = kBrowser === 'chromium';
 
 const kViewport = {width: 800, height: 600};
 
-export async function LaunchBrowser() {
+// `options` adds to puppeteer's launch options (the benchmark's longer
+// protocolTimeout, say).
+export async function LaunchBrowser(options = {}) {
   const executablePath = kExecutables[kBrowser];
   if (!existsSync(executablePath)) {
     throw new Error(`${executablePath} is missing: install Debian's ${kPackages[kBrowser]}`);
   }
   if (kBrowser === 'firefox') {
     return puppeteer.launch({
+      ...options,
       browser: 'firefox',
       executablePath,
       headless: true,
@@ -50,6 +53,7 @@ export async function LaunchBrowser() {
     });
   }
   return puppeteer.launch({
+    ...options,
     executablePath,
     headless: true,
     // Root has no user namespace sandbox to run in; a test page is trusted.
@@ -97,12 +101,13 @@ export function Idle(page) {
   return page.evaluate(() => document.getElementById('screen').quorbelDom.idle());
 }
 
-// A key pressed with Ctrl that edits (KeyX, KeyC, KeyV, KeyZ), as the user
-// presses it.  Chromium's headless keyboard leaves editing shortcuts to the
-// embedder, so the key carries its editing command there.
+// A key pressed with Ctrl that edits (KeyX, KeyC, KeyV, KeyZ, KeyY, KeyA), as
+// the user presses it.  Chromium's headless keyboard leaves the clipboard's
+// shortcuts to the embedder, so there Cut, Copy and Paste carry their
+// editing command; undo, redo and select-all are the box's own keys.
 export async function EditKey(page, code) {
-  if (kChromium) {
-    const commands = {KeyX: 'Cut', KeyC: 'Copy', KeyV: 'Paste', KeyZ: 'Undo', KeyA: 'SelectAll'};
+  const commands = {KeyX: 'Cut', KeyC: 'Copy', KeyV: 'Paste'};
+  if (kChromium && Object.hasOwn(commands, code)) {
     await page.keyboard.press(code, {commands: [commands[code]]});
     return;
   }

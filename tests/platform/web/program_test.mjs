@@ -43,7 +43,29 @@ async function Open(hash = '', viewport = null) {
   return page;
 }
 
-const Value = (page, unit) => page.$eval(Unit(unit), (box) => box.value);
+// A box's whole text, as its view holds it (the page's own hook: the box's
+// textarea holds only the stretch around the caret of a long text).
+const Value = (page, unit) => page.evaluate((unit) =>
+  document.getElementById('screen').quorbelDom.boxText(unit), unit);
+
+// Selects everything in the box, as the user does with Ctrl+A.
+async function SelectAll(page, unit) {
+  await page.focus(Unit(unit));
+  await EditKey(page, 'KeyA');
+}
+
+// Selects units [from, to) of the box's text with the keys, as a user does:
+// Ctrl+Home, Right to `from`, Shift+Right to `to`.
+async function SelectRange(page, unit, from, to) {
+  await page.focus(Unit(unit));
+  await page.keyboard.down('Control');
+  await page.keyboard.press('Home');
+  await page.keyboard.up('Control');
+  for (let i = 0; i < from; ++i) await page.keyboard.press('ArrowRight');
+  await page.keyboard.down('Shift');
+  for (let i = from; i < to; ++i) await page.keyboard.press('ArrowRight');
+  await page.keyboard.up('Shift');
+}
 
 // Types into the box as a user does, through the keyboard, a key for each
 // character (one the keyboard does not have arrives as the browser's typed
@@ -193,7 +215,7 @@ describe('the worked examples, as a user does them', kLimit, () => {
 
   for (const [name, text, listing] of examples.convert) {
     test(`转换: ${name}`, async () => {
-      await page.$eval(Unit(kUnits.textBox), (box) => box.select());
+      await SelectAll(page, kUnits.textBox);
       await page.keyboard.press('Delete');
       await TypeInto(page, kUnits.textBox, Shown(text));
       await Click(page, kUnits.convert);
@@ -203,7 +225,7 @@ describe('the worked examples, as a user does them', kLimit, () => {
 
   for (const [name, listing, text] of examples.reverse) {
     test(`反转: ${name}`, async () => {
-      await page.$eval(Unit(kUnits.hexBox), (box) => box.select());
+      await SelectAll(page, kUnits.hexBox);
       await page.keyboard.press('Delete');
       await TypeInto(page, kUnits.hexBox, Shown(listing));
       await Click(page, kUnits.reverse);
@@ -381,28 +403,26 @@ describe("the user's input becomes bytes", kLimit, () => {
     const page = await Open();
     const failures = await page.evaluate(async () => {
       const dom = document.getElementById('screen').quorbelDom;
-      const text = document.querySelector('[data-unit="7"]');
-      const hex = document.querySelector('[data-unit="5"]');
+      const [text, hex] = [7, 5];
       const reverse = document.querySelector('[data-unit="3"]');
       const convert = document.querySelector('[data-unit="4"]');
-      const Edit = (box, value) => {
-        box.value = value;
-        box.dispatchEvent(new InputEvent('input', {inputType: 'insertText'}));
-      };
+      // The user's edit, as a paste over everything or at the end.
+      const Edit = (box, value, where) => dom.userEdit(box, value, where);
       const Hex = (b) => b.toString(16).toUpperCase().padStart(2, '0') + ' ';
       const wrong = [];
       const strings = [];
       for (let a = 1; a < 256; ++a) strings.push(Hex(a));
       for (let a = 1; a < 256; ++a) for (let b = 1; b < 256; ++b) strings.push(Hex(a) + Hex(b));
       for (const listing of strings) {
-        Edit(hex, listing);
+        Edit(hex, listing, 'all');
         reverse.click();
         await dom.idle();
         // The user types "x" at the end: the bytes before it must stay.
-        Edit(text, text.value + 'x');
+        Edit(text, 'x', 'end');
         convert.click();
         await dom.idle();
-        if (hex.value !== listing + '78 ') wrong.push(`${listing}-> ${hex.value}`);
+        const shown = dom.boxText(hex);
+        if (shown !== listing + '78 ') wrong.push(`${listing}-> ${shown}`);
         if (wrong.length > 10) break;
       }
       return wrong;
@@ -494,8 +514,7 @@ describe('a box refuses what the user would make longer than a line', kLimit, ()
       const page = await Open('#max-line-bytes=8');
       if (c.start) await TypeInto(page, kUnits.textBox, c.start);
       if (c.select) {
-        await page.$eval(Unit(kUnits.textBox), (box, [from, to]) => box.setSelectionRange(from, to),
-                         c.select);
+        await SelectRange(page, kUnits.textBox, c.select[0], c.select[1]);
       }
       if (c.type) await TypeInto(page, kUnits.textBox, c.type);
       if (c.paste) await PasteInto(page, kUnits.textBox, c.paste);
@@ -516,6 +535,212 @@ describe('a box refuses what the user would make longer than a line', kLimit, ()
   });
 });
 
+describe("the box's own view", kLimit, () => {
+  // A run without spaces, longer than a row: the view cuts it at the box's
+  // edge, and the cut exists in the view only.
+  const kRun = 'abcdefghijklmnopqrstuvwxyz'.repeat(8);
+  const dom = 'document.getElementById("screen").quorbelDom';
+  // The text of the rows the box shows now.
+  const Rows = (page, unit) => page.$$eval(`${Unit(unit)} .quorbel-box-row`, (rows) =>
+    rows.map((row) => row.textContent));
+  const Press = async (page, key, modifier) => {
+    if (modifier) await page.keyboard.down(modifier);
+    await page.keyboard.press(key);
+    if (modifier) await page.keyboard.up(modifier);
+  };
+  // Clicks at (x, y) in the box's rows, from their corner.
+  const ClickAt = async (page, unit, x, y, options = {}) => {
+    const rect = await page.$eval(`${Unit(unit)} .quorbel-box-rows`, (rows) => {
+      const r = rows.getBoundingClientRect();
+      return {left: r.left, top: r.top, width: r.width};
+    });
+    await page.mouse.click(rect.left + Math.min(x, rect.width - 1), rect.top + y, options);
+    await Idle(page);
+  };
+
+  // On a line cut at the edge: what each does, and what the box then holds.
+  // `first` is the first row's text, as the view cut it.
+  const cutCases = [
+    {name: 'End, then typing, goes after the last character of the row',
+     act: async (page) => { await Press(page, 'End'); await page.keyboard.type('X'); },
+     text: (first) => first + 'X' + kRun.slice(first.length)},
+    {name: 'Shift+End selects the whole row; typing replaces it',
+     act: async (page) => { await Press(page, 'End', 'Shift'); await page.keyboard.type('X'); },
+     text: (first) => 'X' + kRun.slice(first.length)},
+    {name: 'a click past the end of the row lands before its last character',
+     act: async (page) => { await ClickAt(page, kUnits.textBox, 10000, 8); await page.keyboard.type('X'); },
+     text: (first) => first.slice(0, -1) + 'X' + kRun.slice(first.length - 1)},
+    {name: 'Down keeps the column on the next row',
+     act: async (page) => {
+       await Press(page, 'ArrowRight'); await Press(page, 'ArrowDown'); await page.keyboard.type('X');
+     },
+     text: (first) => kRun.slice(0, first.length + 1) + 'X' + kRun.slice(first.length + 1)},
+    {name: 'Ctrl+Right finds the end of the word past the cut',
+     act: async (page) => { await Press(page, 'ArrowRight', 'Control'); await page.keyboard.type('X'); },
+     text: () => kRun + 'X'},
+    {name: 'Backspace at the cut removes the last character of the row',
+     act: async (page) => { await Press(page, 'End'); await Press(page, 'Backspace'); },
+     text: (first) => first.slice(0, -1) + kRun.slice(first.length)},
+    {name: 'a double click selects the whole word across the cut',
+     // Two clicks in a row, as a user's hand makes them (Firefox's driver
+     // does not send a click count).
+     act: async (page) => {
+       await ClickAt(page, kUnits.textBox, 20, 8);
+       await ClickAt(page, kUnits.textBox, 20, 8);
+       await page.keyboard.type('X');
+     },
+     text: () => 'X'},
+  ];
+  for (const c of cutCases) {
+    test(`a line cut at the edge: ${c.name}`, async () => {
+      const page = await Open();
+      await PasteInto(page, kUnits.textBox, kRun);
+      const rows = await Rows(page, kUnits.textBox);
+      assert.ok(rows.length >= 2 && rows.join('') === kRun, `not cut: ${JSON.stringify(rows)}`);
+      await Press(page, 'Home', 'Control');
+      await c.act(page);
+      await Idle(page);
+      const expected = c.text(rows[0]);
+      assert.equal(await Value(page, kUnits.textBox), expected);
+      // The bytes hold no line break: the listing is the characters' alone.
+      await Click(page, kUnits.convert);
+      assert.equal(await Value(page, kUnits.hexBox),
+                   [...expected].map((ch) => ch.charCodeAt(0).toString(16).toUpperCase() + ' ').join(''));
+      await page.close();
+    });
+  }
+
+  test('a line cut at the edge: copied, the clipboard holds no break', async () => {
+    const page = await Open();
+    await PasteInto(page, kUnits.textBox, kRun);
+    await SelectAll(page, kUnits.textBox);
+    await EditKey(page, 'KeyC');
+    await page.focus(Unit(kUnits.hexBox));
+    await EditKey(page, 'KeyV');
+    await Idle(page);
+    assert.equal(await Value(page, kUnits.hexBox), kRun);
+    await page.close();
+  });
+
+  // Chromium only: the accessibility tree and the input method's text come
+  // through the DevTools protocol.
+  test('for a screen reader each box is a multi-line textbox named by its frame, its value the ' +
+       'text without the view\'s cuts (chromium)', {skip: !kChromium && 'the DevTools protocol'}, async () => {
+    const page = await Open();
+    await PasteInto(page, kUnits.textBox, kRun + '\n12');
+    const tree = await page.accessibility.snapshot();
+    const boxes = [];
+    const Walk = (node) => {
+      if (node.role === 'textbox') boxes.push({name: node.name, value: node.value, multiline: node.multiline});
+      for (const child of node.children || []) Walk(child);
+    };
+    Walk(tree);
+    assert.deepEqual(boxes, [{name: 'TEXT', value: kRun + '\n12', multiline: true},
+                             {name: 'Hex', value: undefined, multiline: true}]);
+    // The caret is where the view has it, in the textbox's value.
+    await Press(page, 'Home', 'Control');
+    await Press(page, 'End');
+    const caret = await page.$eval(`textarea${Unit(kUnits.textBox)}`, (input) =>
+      [input.selectionStart, input.selectionEnd]);
+    const first = (await Rows(page, kUnits.textBox))[0];
+    assert.deepEqual(caret, [first.length, first.length]);
+    await page.close();
+  });
+
+  test('a composition at a cut shows at the caret and lands once, as its bytes (chromium)',
+       {skip: !kChromium && 'an input method needs the DevTools protocol'}, async () => {
+    const page = await Open();
+    await PasteInto(page, kUnits.textBox, kRun);
+    const first = (await Rows(page, kUnits.textBox))[0];
+    await Press(page, 'Home', 'Control');
+    await Press(page, 'End');
+    const cdp = await page.createCDPSession();
+    await cdp.send('Input.imeSetComposition', {text: 'zhong', selectionStart: 5, selectionEnd: 5});
+    const composed = await page.$$eval(`${Unit(kUnits.textBox)} .quorbel-composed`,
+                                       (spans) => spans.map((span) => span.textContent).join(''));
+    assert.equal(composed, 'zhong');
+    assert.equal(await Value(page, kUnits.textBox), kRun, 'the composition reached the text');
+    await cdp.send('Input.insertText', {text: '中'});
+    await cdp.detach();
+    await Idle(page);
+    assert.equal(await Value(page, kUnits.textBox), first + '中' + kRun.slice(first.length));
+    assert.equal(await page.$(`${Unit(kUnits.textBox)} .quorbel-composed`), null);
+    await page.close();
+  });
+
+  test('undo and redo step through the user\'s edits; the program\'s changes empty the history',
+       async () => {
+    const page = await Open();
+    const steps = [];
+    const Step = async (key, modifier) => {
+      await Press(page, key, modifier);
+      await Idle(page);
+      steps.push(await Value(page, kUnits.textBox));
+    };
+    await TypeInto(page, kUnits.textBox, 'abc');
+    await Step('Backspace');
+    await Step('KeyZ', 'Control');  // the Backspace undone
+    await Step('KeyZ', 'Control');  // the typing, as one step
+    await Step('KeyY', 'Control');
+    await Step('KeyY', 'Control');
+    assert.deepEqual(steps, ['ab', 'abc', '', 'abc', 'ab']);
+    // 反转 writes the text box: nothing before it can be undone.
+    await TypeInto(page, kUnits.hexBox, '41 ');
+    await Click(page, kUnits.reverse);
+    await page.focus(Unit(kUnits.textBox));
+    await Step('KeyZ', 'Control');
+    assert.equal(steps.at(-1), 'A');
+    await page.close();
+  });
+
+  test('a long paste shows the wait cursor while it is laid out, and a short one does not', async () => {
+    const page = await Open();
+    const Busy = async (text) => {
+      await page.evaluate(() => {
+        window.busySeen = false;
+        const frame = document.querySelector('.quorbel-window');
+        window.busyWatch = new MutationObserver(() => {
+          if (frame.classList.contains('quorbel-busy') &&
+              getComputedStyle(frame).cursor === 'wait') window.busySeen = true;
+        });
+        window.busyWatch.observe(frame, {attributes: true, attributeFilter: ['class']});
+      });
+      await PasteInto(page, kUnits.hexBox, text);
+      await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 50))));
+      return page.evaluate(() => {
+        window.busyWatch.disconnect();
+        return {seen: window.busySeen,
+                after: document.querySelector('.quorbel-window').classList.contains('quorbel-busy')};
+      });
+    };
+    assert.deepEqual(await Busy('41 '), {seen: false, after: false});
+    assert.deepEqual(await Busy('41 '.repeat(100_000)), {seen: true, after: false});
+    await page.close();
+  });
+
+  test('a megabyte on one line, pasted and edited at both ends', async () => {
+    const page = await Open();
+    const listing = '41 '.repeat(1 << 18) + '42 ';
+    await PasteInto(page, kUnits.hexBox, listing);
+    assert.equal(await Value(page, kUnits.hexBox), listing);
+    // Typing at the end and, after Ctrl+Home, at the start.
+    await page.keyboard.type('43 ');
+    await Press(page, 'Home', 'Control');
+    await page.keyboard.type('44 ');
+    await Idle(page);
+    assert.equal(await Value(page, kUnits.hexBox), '44 ' + listing + '43 ');
+    // The accessible textarea holds the stretch around the caret, not the
+    // megabyte.
+    const accessible = await page.$eval(`textarea${Unit(kUnits.hexBox)}`, (input) =>
+      ({length: input.value.length, start: input.value.slice(0, 6), caret: input.selectionStart}));
+    assert.deepEqual(accessible, {length: 32 * 1024, start: '44 41 ', caret: 3});
+    await Click(page, kUnits.reverse);
+    const text = await Value(page, kUnits.textBox);
+    assert.equal(text, 'D' + 'A'.repeat(1 << 18) + 'BC');
+    await page.close();
+  });
+});
+
 describe('ending and starting again', kLimit, () => {
   test('退出 ends with 0, and the program starts again', async () => {
     const page = await Open();
@@ -531,7 +756,9 @@ describe('ending and starting again', kLimit, () => {
 
   test('memory that cannot be had is the failure report, which ends with -1', async () => {
     const page = await Open('#memory-limit=12000000');
-    await PasteInto(page, kUnits.textBox, 'a'.repeat(1 << 20));
+    // The box's view keeps its text in the program's memory, as a control's
+    // copy of its text does on the desktop: the paste fits, its listing not.
+    await PasteInto(page, kUnits.textBox, 'a'.repeat(3 << 18));
     await page.click(Unit(kUnits.convert));
     const report = await MessageBox(page);
     assert.match(report.text, /^运行时出错!\n\n错误信息：分配 \d+ 字节内存失败!\n$/);
@@ -652,8 +879,7 @@ describe('the window', kLimit, () => {
           path: process.env.QUORBEL_SCREENSHOT.replace(/\.png$/, `-${c.width}x${c.height}.png`)});
       }
       await page.click(Unit(kUnits.hexBox));
-      await page.$eval(Unit(kUnits.textBox), (box) => box.select());
-      await page.focus(Unit(kUnits.textBox));
+      await SelectAll(page, kUnits.textBox);
       await page.keyboard.press('Delete');
       await Idle(page);
       await page.click(Unit(kUnits.convert));

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "platform/win32/edit_box.h"
-#include "platform/win32/wide_text.h"
 
 namespace quorbel::win32 {
 namespace {
@@ -131,20 +130,6 @@ void BoxView::OnButtonUp(POINT point) {
   const box::ControlText text(Text().substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from)));
   const bool copy = (GetKeyState(VK_CONTROL) < 0) || read_only_;
   if (target->read_only_) return;
-  std::wstring wide(text.begin(), text.end());
-  for (std::size_t i = 0; i < wide.size(); ++i) {
-    if (wide[i] == L'\n') wide.insert(i++, 1, L'\r');
-  }
-  target->Flush();
-  const box::ByteSelection drop_bytes = [&] {
-    target->selection_ = {drop, drop};
-    target->model_.SelectionMayHaveMoved();
-    return target->model_.Selection();
-  }();
-  if (!(target == this && !copy) && !target->model_.HasRoomFor(drop_bytes.caret, drop_bytes.caret, FromWide(wide))) {
-    MessageBeep(MB_OK);
-    return;
-  }
   const std::u16string_view moved(text.data(), text.size());
   if (target == this && !copy) {
     // Out of its place first, then in at the drop, as two steps; a drop the
@@ -155,9 +140,16 @@ void BoxView::OnButtonUp(POINT point) {
     if (!UserEdit(drop, drop, moved, EditKind::kOther) && StepHistory(/*back=*/true)) redo_.pop_back();
     return;
   }
-  if (!copy) UserEdit(from, to, {}, EditKind::kOther);
+  // In at the drop first: only text the target took leaves its place, so a
+  // box that refuses it (its limit, its longest line) loses nothing.
+  target->Flush();
+  const Selection kept = target->selection_;
   target->selection_ = {drop, drop};
-  target->UserEdit(drop, drop, moved, EditKind::kOther);
+  if (!target->UserEdit(drop, drop, moved, EditKind::kOther)) {
+    target->selection_ = kept;
+    return;
+  }
+  if (!copy) UserEdit(from, to, {}, EditKind::kOther);
   if (target != this) SetFocus(target->window_);
 }
 

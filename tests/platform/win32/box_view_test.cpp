@@ -357,6 +357,27 @@ TEST_F(BoxViewTest, SelectedTextDraggedToTheOtherBoxMovesThere) {
   EXPECT_EQ(Hex(), "1def2");
 }
 
+// A box that refuses the text dropped on it (here its EDIT limit) leaves
+// it where it was: both boxes keep their text.
+TEST_F(BoxViewTest, TextDraggedToABoxThatRefusesItStaysWhereItWas) {
+  Show("hello");
+  SetBoxText(Unit::编辑框2, "xyz");
+  Pump();
+  const HWND hex = Control(Unit::编辑框2);
+  SendMessageW(hex, EM_SETLIMITTEXT, 3, 0);
+  SetFocus(Box());
+  Select(0, 5);
+  const LRESULT at = SendMessageW(hex, EM_POSFROMCHAR, 1, 0);
+  POINT drop = {static_cast<short>(LOWORD(at)) + 1, static_cast<short>(HIWORD(at)) + 2};
+  MapWindowPoints(hex, Box(), &drop, 1);
+  Mouse(WM_LBUTTONDOWN, PointOf(2), MK_LBUTTON);
+  Mouse(WM_MOUSEMOVE, drop, MK_LBUTTON);
+  Mouse(WM_LBUTTONUP, drop);
+  SendMessageW(hex, EM_SETLIMITTEXT, 0, 0);
+  EXPECT_EQ(Bytes(), "hello");
+  EXPECT_EQ(Hex(), "xyz");
+}
+
 TEST_F(BoxViewTest, TheContextMenuHasAnEditControlsItemsInTheUsersLanguage) {
   Show("ab");
   Select(0, 1);

@@ -598,10 +598,14 @@ LRESULT BoxView::Handle(UINT message, WPARAM w_param, LPARAM l_param) {
       // A new text from elsewhere is taken as the user's.
       const auto* text = reinterpret_cast<const wchar_t*>(l_param);
       const box::ControlText units = WithLineBreaks(text != nullptr ? std::wstring_view(text) : std::wstring_view());
+      // EDIT's limit does not hold it back, the box's longest line does:
+      // refused, it changes nothing and says so.
       const bool was_read_only = read_only_;
       read_only_ = false;
-      UserEdit(0, Length(), std::u16string_view(units.data(), units.size()), EditKind::kOther);
+      const bool taken = UserEdit(0, Length(), std::u16string_view(units.data(), units.size()), EditKind::kSetText) ||
+                         (units.empty() && Length() == 0);
       read_only_ = was_read_only;
+      if (!taken) return FALSE;
       ForgetHistory();
       SetSelection(0, 0);
       return TRUE;

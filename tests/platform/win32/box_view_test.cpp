@@ -255,6 +255,33 @@ TEST_F(BoxViewTest, ACharacterTypedAsTwoSurrogatesIsOne) {
   }
 }
 
+// WM_SETTEXT is not held back by EDIT's limit, as EDIT's is not, but a
+// text with a line longer than the box takes is refused, and says so.
+TEST_F(BoxViewTest, WmSetTextPassesTheEditLimitButNotTheLongestLine) {
+  struct Case {
+    const char* name;
+    DWORD edit_limit;  // 0: none
+    const wchar_t* text;
+    LRESULT answer;
+    std::string bytes;
+  } const cases[] = {
+      {"past EDIT's limit", 3, L"hello", TRUE, "hello"},
+      {"lines that fit", 0, L"0123\r\n4567", TRUE, "0123\r\n4567"},
+      {"a line too long", 0, L"012345678", FALSE, "ab"},
+      {"nothing", 0, L"", TRUE, ""},
+  };
+  win32::SetMaxLineBytesForTesting(8);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Show("ab");
+    SendMessageW(Box(), EM_SETLIMITTEXT, c.edit_limit, 0);
+    EXPECT_EQ(SendMessageW(Box(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(c.text)), c.answer);
+    EXPECT_EQ(Bytes(), c.bytes);
+  }
+  SendMessageW(Box(), EM_SETLIMITTEXT, 0, 0);
+  win32::SetMaxLineBytesForTesting(box::kMaxLineBytes);
+}
+
 TEST_F(BoxViewTest, UndoAndRedoStepThroughTheUsersEdits) {
   Show("");
   SetFocus(Box());

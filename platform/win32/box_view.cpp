@@ -229,6 +229,7 @@ bool BoxView::UserEdit(int from, int to, std::u16string_view text, EditKind kind
                        kind == EditKind::kTyping});
     }
   }
+  modified_ = true;
   wanted_x_ = -1;
   TextChanged();
   ShowCaretLine();
@@ -346,6 +347,17 @@ int BoxView::RowOf(const box::BoxLines::Line& target) {
     if (line.start > target.start || !lines_.NextLine(&line)) break;
   }
   return rows + 1;
+}
+
+int BoxView::SignedRowOf(const box::BoxLines::Line& target) {
+  box::BoxLines::Line line = TopLine();
+  int row = 0;
+  if (target.start < line.start) {
+    while (line.start > target.start && lines_.PreviousLine(&line)) --row;
+  } else {
+    while (line.start < target.start && lines_.NextLine(&line)) ++row;
+  }
+  return row;
 }
 
 box::BoxLines::Line BoxView::CaretLine() {
@@ -606,6 +618,7 @@ LRESULT BoxView::Handle(UINT message, WPARAM w_param, LPARAM l_param) {
                          (units.empty() && Length() == 0);
       read_only_ = was_read_only;
       if (!taken) return FALSE;
+      modified_ = false;
       ForgetHistory();
       SetSelection(0, 0);
       return TRUE;
@@ -615,7 +628,9 @@ LRESULT BoxView::Handle(UINT message, WPARAM w_param, LPARAM l_param) {
       const auto end = static_cast<DWORD>(EditUnitOf(selection_.End()));
       if (w_param != 0) *reinterpret_cast<DWORD*>(w_param) = start;
       if (l_param != 0) *reinterpret_cast<DWORD*>(l_param) = end;
-      return MAKELRESULT(std::min<DWORD>(start, 0xFFFF), std::min<DWORD>(end, 0xFFFF));
+      // Both ends in the words of the answer, or -1 when one does not fit.
+      if (start > 0xFFFF || end > 0xFFFF) return -1;
+      return MAKELRESULT(start, end);
     }
     case EM_SETSEL:
       SetSelectionFromEdit(static_cast<std::int32_t>(w_param), static_cast<std::int32_t>(l_param));
@@ -637,7 +652,8 @@ LRESULT BoxView::Handle(UINT message, WPARAM w_param, LPARAM l_param) {
       if (!undo_.empty()) return StepHistory(true) ? TRUE : FALSE;
       return StepHistory(false) ? TRUE : FALSE;
     case EM_CANUNDO:
-      return !read_only_ && !undo_.empty() ? TRUE : FALSE;
+      // Whether EM_UNDO would do anything: take back a step, or redo one.
+      return !read_only_ && (!undo_.empty() || !redo_.empty()) ? TRUE : FALSE;
     case EM_EMPTYUNDOBUFFER:
       ForgetHistory();
       return 0;
@@ -665,6 +681,21 @@ LRESULT BoxView::Handle(UINT message, WPARAM w_param, LPARAM l_param) {
       const box::BoxLines::Line line = lines_.LineAt(position);
       return static_cast<LRESULT>(EditUnitOf(line.end) - EditUnitOf(line.start));
     }
+    case EM_GETLINE: {
+      // The line's text, as many units as the buffer's first word says,
+      // with no terminating zero; 0 for no such line.
+      auto* buffer = reinterpret_cast<wchar_t*>(l_param);
+      const auto index = static_cast<int>(w_param);
+      if (buffer == nullptr || index < 0) return 0;
+      const std::size_t size = *reinterpret_cast<const WORD*>(buffer);
+      const int start = LineStartOfIndex(index);
+      if (start < 0) return 0;
+      const box::BoxLines::Line line = lines_.LineAt(start);
+      const std::u16string_view text = Text().substr(
+          static_cast<std::size_t>(line.start), std::min(size, static_cast<std::size_t>(line.end - line.start)));
+      std::copy(text.begin(), text.end(), buffer);
+      return static_cast<LRESULT>(text.size());
+    }
     case EM_GETLINECOUNT: {
       box::BoxLines::Line line = lines_.FirstLine();
       int count = 1;
@@ -684,11 +715,19 @@ LRESULT BoxView::Handle(UINT message, WPARAM w_param, LPARAM l_param) {
       return TRUE;
     }
     case EM_GETMODIFY:
-      return FALSE;
+      return modified_ ? TRUE : FALSE;
+    case EM_SETMODIFY:
+      modified_ = w_param != 0;
+      return 0;
     case EM_POSFROMCHAR: {
+      // -1 for no character; else the place of its line however far from
+      // the view, above it negative.
+      if (w_param >= EditLength()) return -1;
       const int position = PositionOfEditUnit(static_cast<std::size_t>(w_param));
-      const POINT point = PlaceOf(position, lines_.LineAt(position));
-      return MAKELRESULT(static_cast<WORD>(point.x), static_cast<WORD>(point.y));
+      const box::BoxLines::Line line = lines_.LineAt(position);
+      const POINT point = PlaceOf(position, line);
+      const int y = SignedRowOf(line) * LineHeight();
+      return MAKELRESULT(static_cast<WORD>(point.x), static_cast<WORD>(y));
     }
     case EM_CHARFROMPOS: {
       const POINT point = {static_cast<short>(LOWORD(l_param)), static_cast<short>(HIWORD(l_param))};

@@ -182,6 +182,9 @@ class BoxView : private box::BoxControl {
   // The row of `line` from the top line, or -1 above, VisibleLines() + 1
   // below, without walking further.
   int RowOf(const box::BoxLines::Line& line);
+  // The row of `line` from the top line however far it is, above it
+  // negative: a walk over the lines between.
+  int SignedRowOf(const box::BoxLines::Line& line);
   POINT PlaceOf(int position, const box::BoxLines::Line& line);
   box::LineEnd HowLineEnds(const box::BoxLines::Line& line);
   int NextCharacter(int position) const;
@@ -290,6 +293,9 @@ class BoxView : private box::BoxControl {
   bool caret_created_ = false;
 
   bool read_only_ = false;
+  // EDIT's modified flag: set by the user's edits, cleared by WM_SETTEXT,
+  // either by EM_SETMODIFY.
+  bool modified_ = false;
   std::size_t limit_ = 30000;  // EDIT units
 
   // The undo history of the user's edits: each step the stretch it

@@ -296,7 +296,6 @@ TEST_F(BoxViewTest, UndoAndRedoStepThroughTheUsersEdits) {
   EXPECT_EQ(Bytes(), "ab") << "Enter is a step of its own";
   testing::PressKey('Z', false, true);
   EXPECT_EQ(Bytes(), "") << "typing on is one step";
-  EXPECT_EQ(SendMessageW(Box(), EM_CANUNDO, 0, 0), FALSE);
   testing::PressKey('Y', false, true);
   EXPECT_EQ(Bytes(), "ab");
   testing::PressKey('Z', true, true);
@@ -741,6 +740,117 @@ TEST_F(BoxViewTest, EditMessagesCountALineBreakAsTwoUnits) {
   testing::Type("z");
   EXPECT_EQ(Bytes(), "x-y") << "a read-only box takes no typing";
   SendMessageW(Box(), EM_SETREADONLY, FALSE, 0);
+}
+
+// What EDIT documents of its messages that ask for a line, the modified
+// flag, the selection, a character's place and undo.
+TEST_F(BoxViewTest, EditMessagesAnswerAsEditDocuments) {
+  // EM_GETLINE: the buffer's first word is its size; no terminating zero.
+  const auto line = [](int index, WORD size) {
+    std::wstring buffer(16, L'#');
+    *reinterpret_cast<WORD*>(buffer.data()) = size;
+    const LRESULT count = SendMessageW(Box(), EM_GETLINE, index, reinterpret_cast<LPARAM>(buffer.data()));
+    return std::to_wstring(count) + L":" + buffer.substr(0, static_cast<std::size_t>(count) + 1);
+  };
+  // EM_POSFROMCHAR's y, in lines, or "-1" for no place.
+  const auto row_of = [](WPARAM unit) {
+    const LRESULT at = SendMessageW(Box(), EM_POSFROMCHAR, unit, 0);
+    if (at == -1) return std::wstring(L"-1");
+    const int height = static_cast<short>(HIWORD(SendMessageW(Box(), EM_POSFROMCHAR, 6, 0))) -
+                       static_cast<short>(HIWORD(SendMessageW(Box(), EM_POSFROMCHAR, 0, 0)));
+    if (height <= 0) return std::wstring(L"no line height");
+    return std::to_wstring(static_cast<short>(HIWORD(at)) / height);
+  };
+  const auto selection = [](WPARAM from, LPARAM to) {
+    SendMessageW(Box(), EM_SETSEL, from, to);
+    DWORD start = 0, end = 0;
+    const LRESULT answer =
+        SendMessageW(Box(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return std::to_wstring(answer) + L" " + std::to_wstring(start) + L"-" + std::to_wstring(end);
+  };
+  const auto modify = [] { return std::to_wstring(SendMessageW(Box(), EM_GETMODIFY, 0, 0)); };
+  std::string lines;
+  for (int i = 0; i < 200; ++i) lines += "line\r\n";
+  const std::string long_run(70000, 'x');
+
+  struct Case {
+    const char* name;
+    std::string text;
+    std::function<std::wstring()> ask;
+    std::wstring answer;
+  } const cases[] = {
+      {"EM_GETLINE, the first line", kTwoLines, [&] { return line(0, 15); }, L"8:ab cd ef#"},
+      {"EM_GETLINE, the last line", kTwoLines, [&] { return line(1, 15); }, L"2:gh#"},
+      {"EM_GETLINE, a small buffer", kTwoLines, [&] { return line(0, 3); }, L"3:ab #"},
+      {"EM_GETLINE, no such line", kTwoLines, [&] { return line(2, 15); }, L"0:\x0F"},
+      {"EM_GETMODIFY, after WM_SETTEXT", kTwoLines,
+       [&] {
+         SendMessageW(Box(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"ab"));
+         return modify();
+       },
+       L"0"},
+      {"EM_GETMODIFY, after typing", kTwoLines,
+       [&] {
+         SendMessageW(Box(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"ab"));
+         SendMessageW(Box(), WM_CHAR, L'x', 1);
+         return modify();
+       },
+       L"1"},
+      {"EM_SETMODIFY clears it", kTwoLines,
+       [&] {
+         SendMessageW(Box(), WM_CHAR, L'x', 1);
+         SendMessageW(Box(), EM_SETMODIFY, FALSE, 0);
+         return modify();
+       },
+       L"0"},
+      {"EM_SETMODIFY sets it", kTwoLines,
+       [&] {
+         SendMessageW(Box(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"ab"));
+         SendMessageW(Box(), EM_SETMODIFY, TRUE, 0);
+         return modify();
+       },
+       L"1"},
+      {"EM_GETSEL within a word", long_run, [&] { return selection(10, 20); }, std::to_wstring(MAKELRESULT(10, 20)) + L" 10-20"},
+      {"EM_GETSEL past 65535", long_run, [&] { return selection(10, 70000); }, L"-1 10-70000"},
+      {"EM_POSFROMCHAR, a line far below the view", lines, [&] { return row_of(6 * 150); }, L"150"},
+      {"EM_POSFROMCHAR, a line further below", lines, [&] { return row_of(6 * 190); }, L"190"},
+      {"EM_POSFROMCHAR, a line above the view", lines,
+       [&] {
+         SendMessageW(Box(), EM_LINESCROLL, 0, 50);
+         return row_of(6 * 10) + L" " + std::to_wstring(SendMessageW(Box(), EM_GETFIRSTVISIBLELINE, 0, 0));
+       },
+       L"-40 50"},
+      {"EM_POSFROMCHAR, the text's end", kTwoLines, [&] { return row_of(12); }, L"-1"},
+      {"EM_POSFROMCHAR, past the text's end", kTwoLines, [&] { return row_of(40); }, L"-1"},
+      {"EM_CANUNDO, with a step to take back", kTwoLines,
+       [&] {
+         SendMessageW(Box(), WM_CHAR, L'x', 1);
+         return std::to_wstring(SendMessageW(Box(), EM_CANUNDO, 0, 0));
+       },
+       L"1"},
+      {"EM_CANUNDO, when EM_UNDO would redo", kTwoLines,
+       [&] {
+         SendMessageW(Box(), WM_CHAR, L'x', 1);
+         SendMessageW(Box(), EM_UNDO, 0, 0);
+         const LRESULT can = SendMessageW(Box(), EM_CANUNDO, 0, 0);
+         const LRESULT redone = SendMessageW(Box(), EM_UNDO, 0, 0);
+         return std::to_wstring(can) + L" " + std::to_wstring(redone) + L" " + testing::WindowText(Box());
+       },
+       L"1 1 xab cd ef\r\ngh"},
+      {"EM_CANUNDO, with nothing to undo or redo", kTwoLines,
+       [&] {
+         SendMessageW(Box(), EM_EMPTYUNDOBUFFER, 0, 0);
+         return std::to_wstring(SendMessageW(Box(), EM_CANUNDO, 0, 0)) + L" " +
+                std::to_wstring(SendMessageW(Box(), EM_UNDO, 0, 0));
+       },
+       L"0 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Show(c.text);
+    Select(0, 0);
+    EXPECT_EQ(c.ask(), c.answer);
+  }
 }
 
 }  // namespace

@@ -320,6 +320,8 @@ class BoxView : private box::BoxControl {
   DWORD double_click_time_ = 0;
   POINT double_click_point_{};
   bool composing_ = false;
+  // The wheel's turn, times the lines a notch scrolls, not yet a line.
+  int wheel_remainder_ = 0;
   // The high surrogate of a character typed as two WM_CHARs, until its low
   // one comes.
   wchar_t high_surrogate_ = L'\0';

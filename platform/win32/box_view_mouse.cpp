@@ -157,7 +157,12 @@ void BoxView::OnWheel(int delta) {
   UINT lines = 3;
   SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
   if (lines == WHEEL_PAGESCROLL) lines = static_cast<UINT>(VisibleLines());
-  const int steps = delta * static_cast<int>(lines) / WHEEL_DELTA;
+  // A fine wheel sends steps smaller than a notch: what falls short of a
+  // line is kept for the next one, and dropped when the wheel turns back.
+  if ((delta < 0) != (wheel_remainder_ < 0)) wheel_remainder_ = 0;
+  const int total = wheel_remainder_ + delta * static_cast<int>(lines);
+  const int steps = total / WHEEL_DELTA;
+  wheel_remainder_ = total % WHEEL_DELTA;
   if (steps != 0) ScrollLines(-steps);
 }
 

@@ -363,6 +363,11 @@ TEST_F(BoxViewTest, TheWheelScrolls) {
   EXPECT_EQ(SendMessageW(Box(), EM_GETFIRSTVISIBLELINE, 0, 0), static_cast<LRESULT>(notch));
   SendMessageW(Box(), WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0);
   EXPECT_EQ(SendMessageW(Box(), EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+  // A fine wheel's small steps add up: eight of a quarter notch scroll as
+  // far as two notches.
+  const WPARAM quarter = MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA / 4));
+  for (int i = 0; i < 8; ++i) SendMessageW(Box(), WM_MOUSEWHEEL, quarter, 0);
+  EXPECT_EQ(SendMessageW(Box(), EM_GETFIRSTVISIBLELINE, 0, 0), static_cast<LRESULT>(2 * notch));
 }
 
 TEST_F(BoxViewTest, SelectedTextDraggedToTheOtherBoxMovesThere) {

@@ -398,8 +398,10 @@ describe('the keyboard', kLimit, () => {
 });
 
 describe("the user's input becomes bytes", kLimit, () => {
+  // 65,535 strings through both commands take about a minute: this one may
+  // take longer than the others before it counts as hung.
   test('every one- and two-byte string set into a box reads back the same, after a user edit',
-       async () => {
+       {timeout: 300_000}, async () => {
     const page = await Open();
     const failures = await page.evaluate(async () => {
       const dom = document.getElementById('screen').quorbelDom;

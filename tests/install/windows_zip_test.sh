@@ -58,7 +58,7 @@ check "LICENSE.txt is LICENSE" "$(cat "$repo/LICENSE")" "$(tr -d '\r' <"$folder/
 
 # The system's own DLLs, named in capitals, as Windows compares them.
 windows_dlls=" ADVAPI32.DLL COMCTL32.DLL COMDLG32.DLL GDI32.DLL KERNEL32.DLL MSVCRT.DLL OLE32.DLL OLEACC.DLL "
-windows_dlls+=" OLEAUT32.DLL SHELL32.DLL USER32.DLL VERSION.DLL "
+windows_dlls+=" IMM32.DLL OLEAUT32.DLL SHELL32.DLL USER32.DLL VERSION.DLL "
 for program in "$folder"/*.exe; do
   exe=$(basename "$program")
   others=$(x86_64-w64-mingw32-objdump -p "$program" | sed -n 's/^\s*DLL Name: //p' |

@@ -214,6 +214,22 @@ bool BoxLines::PreviousLine(Line* line) {
   return true;
 }
 
+std::optional<int> BoxLines::VerticalMove(Line from, int lines, double x) {
+  bool moved = false;
+  for (; lines > 0 && NextLine(&from); --lines) moved = true;
+  for (; lines < 0 && PreviousLine(&from); ++lines) moved = true;
+  if (!moved) return std::nullopt;
+  const LineText::Paragraph paragraph = text_->ParagraphAt(from.start);
+  const std::u16string_view text = TextOf(from);
+  std::size_t index = IndexAtX(text, x);
+  if (index == text.size() && index > 0 && from.end < paragraph.position + paragraph.length) {
+    // Before the last character, both halves of a pair.
+    --index;
+    if (index > 0 && IsLowSurrogate(text[index]) && IsHighSurrogate(text[index - 1])) --index;
+  }
+  return from.start + static_cast<int>(index);
+}
+
 std::u16string_view BoxLines::TextOf(const Line& line) {
   const LineText::Paragraph paragraph = text_->ParagraphAt(line.start);
   return text_->Units(paragraph, line.start - paragraph.position, line.end - line.start)

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -104,6 +105,14 @@ class BoxLines {
   // The units of `line`, valid until the next call into this object or
   // change of the text.
   std::u16string_view TextOf(const Line& line);
+
+  // Where Up or Down goes, `lines` lines after `from` (before it when
+  // negative; Page Up and Page Down by a page of lines), for a caret that
+  // keeps to `x`: the place on the line reached nearest `x`, but never a
+  // line's end that the view broke, since that end shows at the next line's
+  // start: there the caret stays before the line's last character.  Nothing
+  // when no line is that far: each view keeps its platform's habit then.
+  std::optional<int> VerticalMove(Line from, int lines, double x);
 
   // Measuring within a line whose text is `text`, from its left edge.
   double Advance(char16_t unit);

@@ -91,17 +91,8 @@ int BoxView::PreviousWord(int position) const {
 int BoxView::VerticalMove(int position, int lines) {
   BoxLines::Line line = position == cursor_.position() ? CaretLine() : lines_.LineAt(position);
   if (wanted_x_ < 0) wanted_x_ = lines_.XOf(lines_.TextOf(line), static_cast<std::size_t>(position - line.start));
-  bool moved = false;
-  for (int i = 0; i < std::abs(lines); ++i) {
-    if (!(lines > 0 ? lines_.NextLine(&line) : lines_.PreviousLine(&line))) break;
-    moved = true;
-  }
-  if (!moved) return position;
-  const std::u16string_view text = lines_.TextOf(line);
-  std::size_t index = lines_.IndexAtX(text, wanted_x_);
-  const QTextBlock block = document_->findBlock(line.start);
-  if (line.end < block.position() + block.length() - 1 && index == text.size() && index > 0) --index;
-  return line.start + static_cast<int>(index);
+  // No line that far: the caret stays, as in Qt's own editor.
+  return lines_.VerticalMove(line, lines, wanted_x_).value_or(position);
 }
 
 bool BoxView::HandleMove(QKeyEvent* event) {

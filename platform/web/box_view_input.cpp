@@ -67,19 +67,9 @@ void BoxView::MoveCaret(int position, bool keep_anchor, bool at_line_end) {
 int BoxView::VerticalMove(int lines) {
   box::BoxLines::Line line = CaretLine();
   if (wanted_x_ < 0) wanted_x_ = lines_.XOf(lines_.TextOf(line), static_cast<std::size_t>(caret_ - line.start));
-  bool moved = false;
-  for (; lines > 0 && lines_.NextLine(&line); --lines) moved = true;
-  for (; lines < 0 && lines_.PreviousLine(&line); ++lines) moved = true;
-  if (!moved) return lines > 0 ? Length() : (lines < 0 ? 0 : caret_);
-  const std::u16string_view text = lines_.TextOf(line);
-  const std::size_t index = lines_.IndexAtX(text, wanted_x_);
-  int position = line.start + static_cast<int>(index);
-  // The end of a line the view broke is the next line's start: the caret
-  // stays on this line, before its last character.
-  if (index >= text.size() && EndOf(line) != box::LineEnd::kParagraph && position > line.start) {
-    position = PreviousCharacter(position);
-  }
-  return position;
+  // No line that far: the caret goes to the text's end or start, as in a
+  // browser's own text box.
+  return lines_.VerticalMove(line, lines, wanted_x_).value_or(lines > 0 ? Length() : (lines < 0 ? 0 : caret_));
 }
 
 bool BoxView::Key(BoxKey key, bool shift, bool ctrl) {

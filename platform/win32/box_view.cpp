@@ -454,16 +454,8 @@ int BoxView::VerticalMove(int position, int lines) {
   if (wanted_x_ < 0) {
     wanted_x_ = static_cast<int>(lines_.XOf(lines_.TextOf(line), static_cast<std::size_t>(position - line.start)));
   }
-  bool moved = false;
-  for (int i = 0; i < std::abs(lines); ++i) {
-    if (!(lines > 0 ? lines_.NextLine(&line) : lines_.PreviousLine(&line))) break;
-    moved = true;
-  }
-  if (!moved) return position;
-  const std::u16string_view text = lines_.TextOf(line);
-  std::size_t index = lines_.IndexAtX(text, wanted_x_);
-  if (HowLineEnds(line) != box::LineEnd::kParagraph && index == text.size() && index > 0) --index;
-  return line.start + static_cast<int>(index);
+  // No line that far: the caret stays, as in an edit control.
+  return lines_.VerticalMove(line, lines, wanted_x_).value_or(position);
 }
 
 // --- EDIT's units ------------------------------------------------------------------

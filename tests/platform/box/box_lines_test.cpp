@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -111,6 +112,35 @@ TEST(BoxLinesTest, TheLineAtAPosition) {
   EXPECT_FALSE(b.lines.PreviousLine(&line));
   line = b.lines.LineAt(6);
   EXPECT_FALSE(b.lines.NextLine(&line));
+}
+
+TEST(BoxLinesTest, UpAndDownKeepTheColumnAndNeverLandAtABrokenLinesEnd) {
+  // "abcd" cut, "efgh " broken after its space, "ij" ending the paragraph,
+  // then "ab😀" cut before "cd" in a paragraph of its own.
+  Breaker b(u"abcdefgh ij\nab\xD83D\xDE00" u"cd", 4);
+  ASSERT_EQ(AllLines(b.lines, b.document),
+            (Lines{u"abcd", u"efgh ", u"ij|", u"ab\xD83D\xDE00", u"cd|"}));
+  struct Case {
+    const char* name;
+    int line_at;  // a position on the line the caret is on
+    int lines;
+    double x;
+    std::optional<int> expected;
+  } cases[] = {
+      {"down, the same column", 0, 1, 2, 6},
+      {"down past a line broken after a space: before the space", 0, 1, 10, 8},
+      {"up past a cut line's end: before its last character", 5, -1, 10, 3},
+      {"down to a paragraph's last line: its end", 5, 1, 10, 11},
+      {"across a line break", 9, 1, 1, 13},
+      {"before the last character of a cut: both halves of a pair", 16, -1, 10, 14},
+      {"a page further than the text: its last line", 0, 10, 1, 17},
+      {"up from the first line: nowhere", 1, -1, 0, std::nullopt},
+      {"down from the last line: nowhere", 16, 1, 0, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(b.lines.VerticalMove(b.lines.LineAt(c.line_at), c.lines, c.x), c.expected);
+  }
 }
 
 TEST(BoxDocumentTest, ReplaceKeepsTheParagraphs) {

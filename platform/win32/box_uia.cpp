@@ -11,6 +11,8 @@
 #include <new>
 #include <vector>
 
+#include "platform/win32/system_call.h"
+
 namespace quorbel::win32 {
 namespace {
 
@@ -43,23 +45,17 @@ struct UiaCore {
   HRESULT(WINAPI* disconnect_provider)(IRawElementProviderSimple*) = nullptr;
 };
 
-template <class Function>
-void Find(HMODULE module, const char* name, Function* function) {
-  // Through a function pointer of no type, as GetProcAddress's callers must.
-  *function = reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
-}
-
 const UiaCore& Core() {
   static const UiaCore core = [] {
     UiaCore found;
     const HMODULE module = LoadLibraryW(L"uiautomationcore.dll");
     if (module == nullptr) return found;
-    Find(module, "UiaHostProviderFromHwnd", &found.host_provider_from_hwnd);
-    Find(module, "UiaReturnRawElementProvider", &found.return_raw_element_provider);
-    Find(module, "UiaRaiseAutomationEvent", &found.raise_automation_event);
-    Find(module, "UiaClientsAreListening", &found.clients_are_listening);
-    Find(module, "UiaGetReservedNotSupportedValue", &found.get_reserved_not_supported_value);
-    Find(module, "UiaDisconnectProvider", &found.disconnect_provider);
+    FindSystemCall(module, "UiaHostProviderFromHwnd", &found.host_provider_from_hwnd);
+    FindSystemCall(module, "UiaReturnRawElementProvider", &found.return_raw_element_provider);
+    FindSystemCall(module, "UiaRaiseAutomationEvent", &found.raise_automation_event);
+    FindSystemCall(module, "UiaClientsAreListening", &found.clients_are_listening);
+    FindSystemCall(module, "UiaGetReservedNotSupportedValue", &found.get_reserved_not_supported_value);
+    FindSystemCall(module, "UiaDisconnectProvider", &found.disconnect_provider);
     return found;
   }();
   return core;

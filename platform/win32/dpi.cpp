@@ -1,5 +1,7 @@
 #include "platform/win32/dpi.h"
 
+#include "platform/win32/system_call.h"
+
 namespace quorbel::win32 {
 namespace {
 
@@ -10,18 +12,13 @@ struct DpiCalls {
   int(WINAPI* metric_for_dpi)(int, UINT) = nullptr;
 };
 
-template <typename Function>
-void Find(HMODULE module, const char* name, Function* function) {
-  *function = reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
-
 const DpiCalls& Calls() {
   static const DpiCalls calls = [] {
     DpiCalls found;
     const HMODULE user32 = GetModuleHandleW(L"user32.dll");
-    Find(user32, "GetDpiForWindow", &found.dpi_for_window);
-    Find(user32, "AdjustWindowRectExForDpi", &found.adjust_for_dpi);
-    Find(user32, "GetSystemMetricsForDpi", &found.metric_for_dpi);
+    FindSystemCall(user32, "GetDpiForWindow", &found.dpi_for_window);
+    FindSystemCall(user32, "AdjustWindowRectExForDpi", &found.adjust_for_dpi);
+    FindSystemCall(user32, "GetSystemMetricsForDpi", &found.metric_for_dpi);
     return found;
   }();
   return calls;

@@ -10,10 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/uia_client.h"
+
 namespace quorbel::win32 {
 namespace {
 
 using namespace uia;
+using quorbel::testing::Ref;
+using quorbel::testing::TakeString;
 
 // A view in memory: its text, its visual lines given by their starts (each
 // paragraph's start among them), and a geometry of 7 x 15 pixel cells from
@@ -119,27 +123,6 @@ HWND NewBoxWindow() {
   EXPECT_NE(atom, 0);
   return CreateWindowExW(0, L"QuorbelUiaTestBox", L"", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr,
                          GetModuleHandleW(nullptr), nullptr);
-}
-
-// Released when it goes out of scope.
-template <class Interface>
-struct Ref {
-  Interface* p = nullptr;
-  Ref() = default;
-  Ref(const Ref&) = delete;
-  Ref& operator=(const Ref&) = delete;
-  ~Ref() {
-    if (p != nullptr) p->Release();
-  }
-  Interface** operator&() { return &p; }
-  Interface* operator->() const { return p; }
-  explicit operator bool() const { return p != nullptr; }
-};
-
-std::wstring TakeString(BSTR text) {
-  std::wstring taken(text != nullptr ? text : L"", text != nullptr ? SysStringLen(text) : 0);
-  SysFreeString(text);
-  return taken;
 }
 
 std::string Narrow(std::wstring_view text) {
@@ -662,18 +645,12 @@ TEST_F(BoxUiaTest, OnlyUiAutomationsRequestIsAnswered) {
 // ends the caller) and it registers no CUIAutomation class, so the patterns
 // are read directly above; Windows goes the whole way.
 TEST(BoxUiaClientTest, UiAutomationReadsTheBoxFromItsWindow) {
-  const HMODULE core = LoadLibraryW(L"uiautomationcore.dll");
-  ASSERT_NE(core, nullptr);
-  using NodeFromHandle = HRESULT(WINAPI*)(HWND, HANDLE*);
-  using GetPropertyValue = HRESULT(WINAPI*)(HANDLE, PROPERTYID, VARIANT*);
-  using NodeRelease = BOOL(WINAPI*)(HANDLE);
-  const auto find = [&](const char* name) { return reinterpret_cast<void (*)()>(GetProcAddress(core, name)); };
-  const auto node_from_handle = reinterpret_cast<NodeFromHandle>(find("UiaNodeFromHandle"));
-  const auto get_property = reinterpret_cast<GetPropertyValue>(find("UiaGetPropertyValue"));
-  const auto node_release = reinterpret_cast<NodeRelease>(find("UiaNodeRelease"));
-  if (node_from_handle == nullptr || get_property == nullptr || node_release == nullptr) {
-    GTEST_SKIP() << "this uiautomationcore.dll has no node functions";
-  }
+  const quorbel::testing::UiaNodeCalls calls = quorbel::testing::FindUiaNodeCalls();
+  ASSERT_NE(calls.module, nullptr);
+  if (!calls.Available()) GTEST_SKIP() << "this uiautomationcore.dll has no node functions";
+  const auto node_from_handle = calls.node_from_handle;
+  const auto get_property = calls.get_property;
+  const auto node_release = calls.node_release;
 
   const HWND window = NewBoxWindow();
   ASSERT_NE(window, nullptr);

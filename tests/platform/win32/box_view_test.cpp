@@ -70,9 +70,13 @@ class BoxViewTest : public testing::WindowTest {
     CloseClipboard();
   }
   // The client point of the character at EDIT unit `unit`, a little inside it.
-  static POINT PointOf(int unit) {
-    const LRESULT at = SendMessageW(Box(), EM_POSFROMCHAR, unit, 0);
-    return {static_cast<short>(LOWORD(at)) + 1, static_cast<short>(HIWORD(at)) + 2};
+  // A point on the character at `unit` (EDIT's units) of `box`, in the
+  // TEXT box's client coordinates, where the mouse messages go.
+  static POINT PointOf(int unit, HWND box = Box()) {
+    const LRESULT at = SendMessageW(box, EM_POSFROMCHAR, unit, 0);
+    POINT point = {static_cast<short>(LOWORD(at)) + 1, static_cast<short>(HIWORD(at)) + 2};
+    MapWindowPoints(box, Box(), &point, 1);
+    return point;
   }
   static void Mouse(UINT message, POINT point, WPARAM keys = 0) {
     PostMessageW(Box(), message, keys, MAKELPARAM(point.x, point.y));
@@ -376,11 +380,8 @@ TEST_F(BoxViewTest, SelectedTextDraggedToTheOtherBoxMovesThere) {
   Pump();
   SetFocus(Box());
   Select(4, 7);  // "def"
-  const HWND hex = Control(Unit::编辑框2);
-  // The drop's place, in the Hex box, as the box's own client point.
-  const LRESULT at = SendMessageW(hex, EM_POSFROMCHAR, 1, 0);
-  POINT drop = {static_cast<short>(LOWORD(at)) + 1, static_cast<short>(HIWORD(at)) + 2};
-  MapWindowPoints(hex, Box(), &drop, 1);
+  // The drop's place: after the Hex box's first character.
+  const POINT drop = PointOf(1, Control(Unit::编辑框2));
   Mouse(WM_LBUTTONDOWN, PointOf(5), MK_LBUTTON);
   Mouse(WM_MOUSEMOVE, drop, MK_LBUTTON);
   Mouse(WM_LBUTTONUP, drop);
@@ -398,9 +399,7 @@ TEST_F(BoxViewTest, TextDraggedToABoxThatRefusesItStaysWhereItWas) {
   SendMessageW(hex, EM_SETLIMITTEXT, 3, 0);
   SetFocus(Box());
   Select(0, 5);
-  const LRESULT at = SendMessageW(hex, EM_POSFROMCHAR, 1, 0);
-  POINT drop = {static_cast<short>(LOWORD(at)) + 1, static_cast<short>(HIWORD(at)) + 2};
-  MapWindowPoints(hex, Box(), &drop, 1);
+  const POINT drop = PointOf(1, hex);
   Mouse(WM_LBUTTONDOWN, PointOf(2), MK_LBUTTON);
   Mouse(WM_MOUSEMOVE, drop, MK_LBUTTON);
   Mouse(WM_LBUTTONUP, drop);

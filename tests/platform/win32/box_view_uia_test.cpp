@@ -9,6 +9,7 @@
 
 #include "platform/win32/box_uia.h"
 #include "platform/win32/edit_box.h"
+#include "platform/win32/uia_client.h"
 #include "platform/win32/window_fixture.h"
 #include "shell/box_ops.h"
 
@@ -17,27 +18,9 @@ namespace {
 
 using namespace win32::uia;
 using testing::Pump;
+using testing::Ref;
+using testing::TakeString;
 using testing::Str;
-
-// Released when it goes out of scope.
-template <class Interface>
-struct Ref {
-  Interface* p = nullptr;
-  Ref() = default;
-  Ref(const Ref&) = delete;
-  Ref& operator=(const Ref&) = delete;
-  ~Ref() {
-    if (p != nullptr) p->Release();
-  }
-  Interface** operator&() { return &p; }
-  Interface* operator->() const { return p; }
-};
-
-std::wstring TakeString(BSTR text) {
-  std::wstring taken(text != nullptr ? text : L"", text != nullptr ? SysStringLen(text) : 0);
-  SysFreeString(text);
-  return taken;
-}
 
 class BoxViewUiaTest : public testing::WindowTest {
  protected:
@@ -222,18 +205,12 @@ TEST_F(BoxViewUiaTest, EachBoxIsAnEditNamedByItsFrame) {
 // UI Automation's own client, from the box's window handle, as a screen
 // reader starts: it sends WM_GETOBJECT and reads the answer's properties.
 TEST_F(BoxViewUiaTest, UiAutomationsClientReadsTheBoxsName) {
-  const HMODULE core = LoadLibraryW(L"uiautomationcore.dll");
-  ASSERT_NE(core, nullptr);
-  using NodeFromHandle = HRESULT(WINAPI*)(HWND, HANDLE*);
-  using GetPropertyValue = HRESULT(WINAPI*)(HANDLE, PROPERTYID, VARIANT*);
-  using NodeRelease = BOOL(WINAPI*)(HANDLE);
-  const auto find = [&](const char* name) { return reinterpret_cast<void (*)()>(GetProcAddress(core, name)); };
-  const auto node_from_handle = reinterpret_cast<NodeFromHandle>(find("UiaNodeFromHandle"));
-  const auto get_property = reinterpret_cast<GetPropertyValue>(find("UiaGetPropertyValue"));
-  const auto node_release = reinterpret_cast<NodeRelease>(find("UiaNodeRelease"));
-  if (node_from_handle == nullptr || get_property == nullptr || node_release == nullptr) {
-    GTEST_SKIP() << "this uiautomationcore.dll has no node functions";
-  }
+  const quorbel::testing::UiaNodeCalls calls = quorbel::testing::FindUiaNodeCalls();
+  ASSERT_NE(calls.module, nullptr);
+  if (!calls.Available()) GTEST_SKIP() << "this uiautomationcore.dll has no node functions";
+  const auto node_from_handle = calls.node_from_handle;
+  const auto get_property = calls.get_property;
+  const auto node_release = calls.node_release;
   HANDLE node = nullptr;
   ASSERT_HRESULT_SUCCEEDED(node_from_handle(Box(Unit::编辑框2), &node));
   ASSERT_NE(node, nullptr);

@@ -17,7 +17,9 @@ namespace {
 
 using namespace uia;
 using quorbel::testing::Ref;
+using quorbel::testing::TakeSingleRange;
 using quorbel::testing::TakeString;
+using quorbel::testing::TextOf;
 
 // A view in memory: its text, its visual lines given by their starts (each
 // paragraph's start among them), and a geometry of 7 x 15 pixel cells from
@@ -162,38 +164,8 @@ class BoxUiaTest : public ::testing::Test {
     EXPECT_HRESULT_SUCCEEDED(text_->GetSelection(&ranges));
     return TakeSingleRange(ranges);
   }
-  static ITextRangeProvider* TakeSingleRange(SAFEARRAY* ranges) {
-    if (ranges == nullptr) return nullptr;
-    LONG lower = 0, upper = -1;
-    SafeArrayGetLBound(ranges, 1, &lower);
-    SafeArrayGetUBound(ranges, 1, &upper);
-    EXPECT_EQ(upper - lower + 1, 1);
-    IUnknown* unknown = nullptr;
-    SafeArrayGetElement(ranges, &lower, &unknown);
-    SafeArrayDestroy(ranges);
-    ITextRangeProvider* range = nullptr;
-    if (unknown != nullptr) {
-      unknown->QueryInterface(kTextRangeProviderId, reinterpret_cast<void**>(&range));
-      unknown->Release();
-    }
-    return range;
-  }
   // Where a range's endpoints are, measured against the document's start.
-  std::pair<int, int> Place(ITextRangeProvider* range) {
-    Ref<ITextRangeProvider> document;
-    EXPECT_HRESULT_SUCCEEDED(text_->get_DocumentRange(&document));
-    int start = -1, end = -1;
-    EXPECT_HRESULT_SUCCEEDED(range->CompareEndpoints(TextPatternRangeEndpoint_Start, document.p,
-                                                     TextPatternRangeEndpoint_Start, &start));
-    EXPECT_HRESULT_SUCCEEDED(
-        range->CompareEndpoints(TextPatternRangeEndpoint_End, document.p, TextPatternRangeEndpoint_Start, &end));
-    return {start, end};
-  }
-  static std::wstring TextOf(ITextRangeProvider* range, int max_length = -1) {
-    BSTR text = nullptr;
-    EXPECT_HRESULT_SUCCEEDED(range->GetText(max_length, &text));
-    return TakeString(text);
-  }
+  std::pair<int, int> Place(ITextRangeProvider* range) { return quorbel::testing::PlaceOf(text_, range); }
 
   HWND window_ = nullptr;
   std::unique_ptr<FakeBox> box_;

@@ -20,6 +20,7 @@ using namespace win32::uia;
 using testing::Pump;
 using testing::Ref;
 using testing::TakeString;
+using testing::TextOf;
 using testing::Str;
 
 class BoxViewUiaTest : public testing::WindowTest {
@@ -52,31 +53,11 @@ class BoxViewUiaTest : public testing::WindowTest {
   static ITextRangeProvider* SelectionRange(ITextProvider* text) {
     SAFEARRAY* ranges = nullptr;
     EXPECT_HRESULT_SUCCEEDED(text->GetSelection(&ranges));
-    if (ranges == nullptr) return nullptr;
-    LONG index = 0;
-    IUnknown* unknown = nullptr;
-    SafeArrayGetElement(ranges, &index, &unknown);
-    SafeArrayDestroy(ranges);
-    ITextRangeProvider* range = nullptr;
-    if (unknown != nullptr) {
-      unknown->QueryInterface(kTextRangeProviderId, reinterpret_cast<void**>(&range));
-      unknown->Release();
-    }
-    return range;
+    return testing::TakeSingleRange(ranges);
   }
   // A range's endpoints in the view's positions, from the document's start.
   static std::pair<int, int> Place(ITextProvider* text, ITextRangeProvider* range) {
-    Ref<ITextRangeProvider> document;
-    EXPECT_HRESULT_SUCCEEDED(text->get_DocumentRange(&document));
-    int start = -1, end = -1;
-    range->CompareEndpoints(TextPatternRangeEndpoint_Start, document.p, TextPatternRangeEndpoint_Start, &start);
-    range->CompareEndpoints(TextPatternRangeEndpoint_End, document.p, TextPatternRangeEndpoint_Start, &end);
-    return {start, end};
-  }
-  static std::wstring TextOf(ITextRangeProvider* range) {
-    BSTR text = nullptr;
-    EXPECT_HRESULT_SUCCEEDED(range->GetText(-1, &text));
-    return TakeString(text);
+    return testing::PlaceOf(text, range);
   }
 };
 

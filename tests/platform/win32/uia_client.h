@@ -4,15 +4,20 @@
 // process finds them.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <oleauto.h>
 #include <windows.h>
 
 #include <string>
+#include <utility>
 
 #include "platform/win32/box_uia.h"
 #include "platform/win32/system_call.h"
 
 namespace quorbel::testing {
+
+using win32::uia::ITextProvider;
+using win32::uia::ITextRangeProvider;
 
 // Released when it goes out of scope.
 template <class Interface>
@@ -34,6 +39,45 @@ inline std::wstring TakeString(BSTR text) {
   std::wstring taken(text != nullptr ? text : L"", text != nullptr ? SysStringLen(text) : 0);
   SysFreeString(text);
   return taken;
+}
+
+// The one range of a selection as the Text pattern hands it out (the array
+// is destroyed), or null.
+inline ITextRangeProvider* TakeSingleRange(SAFEARRAY* ranges) {
+  if (ranges == nullptr) return nullptr;
+  LONG lower = 0, upper = -1;
+  SafeArrayGetLBound(ranges, 1, &lower);
+  SafeArrayGetUBound(ranges, 1, &upper);
+  EXPECT_EQ(upper - lower + 1, 1) << "one range";
+  IUnknown* unknown = nullptr;
+  SafeArrayGetElement(ranges, &lower, &unknown);
+  SafeArrayDestroy(ranges);
+  ITextRangeProvider* range = nullptr;
+  if (unknown != nullptr) {
+    unknown->QueryInterface(win32::uia::kTextRangeProviderId, reinterpret_cast<void**>(&range));
+    unknown->Release();
+  }
+  return range;
+}
+
+// Where a range's endpoints are, measured against the start of `text`'s
+// document.
+inline std::pair<int, int> PlaceOf(ITextProvider* text, ITextRangeProvider* range) {
+  Ref<ITextRangeProvider> document;
+  EXPECT_HRESULT_SUCCEEDED(text->get_DocumentRange(&document));
+  int start = -1, end = -1;
+  EXPECT_HRESULT_SUCCEEDED(
+      range->CompareEndpoints(win32::uia::TextPatternRangeEndpoint_Start, document.p, win32::uia::TextPatternRangeEndpoint_Start, &start));
+  EXPECT_HRESULT_SUCCEEDED(
+      range->CompareEndpoints(win32::uia::TextPatternRangeEndpoint_End, document.p, win32::uia::TextPatternRangeEndpoint_Start, &end));
+  return {start, end};
+}
+
+// A range's text, at most `max_length` units (-1: all).
+inline std::wstring TextOf(ITextRangeProvider* range, int max_length = -1) {
+  BSTR text = nullptr;
+  EXPECT_HRESULT_SUCCEEDED(range->GetText(max_length, &text));
+  return TakeString(text);
 }
 
 // UiaNodeFromHandle, UiaGetPropertyValue and UiaNodeRelease, or nulls where

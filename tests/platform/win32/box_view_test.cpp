@@ -344,8 +344,10 @@ TEST_F(BoxViewTest, ADragHeldBelowTheBoxScrollsAndSelects) {
   GetClientRect(Box(), &client);
   Mouse(WM_LBUTTONDOWN, PointOf(0), MK_LBUTTON);
   Mouse(WM_MOUSEMOVE, {5, client.bottom + 40}, MK_LBUTTON);
-  const DWORD until = GetTickCount() + 400;
-  while (GetTickCount() < until) {
+  // The scrolling runs on a timer: wait for its first steps, however slowly
+  // the machine runs them (a bound against a hang, not a measure).
+  const DWORD until = GetTickCount() + 10'000;
+  while (SendMessageW(Box(), EM_GETFIRSTVISIBLELINE, 0, 0) < 2 && GetTickCount() < until) {
     Pump();
     Sleep(10);
   }

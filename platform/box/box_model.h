@@ -63,12 +63,16 @@ using ControlText =
 // at all.  Past it a command warns and a paste is refused.
 inline constexpr std::size_t kMaxLineBytes = 192 * 1024 * 1024;
 
+// The most bytes a box holds: positions are 32-bit, as an edit control's
+// are when its limit is raised as far as it goes.
+inline constexpr std::size_t kMaxTextBytes = 0x7FFFFFFE;
+
 // What a control is like, as far as the model is concerned.
 struct Measures {
   // The units a line break takes in the control's text: 1 or 2.
   std::size_t line_break_units;
   // The most bytes a box holds: positions are 32-bit.
-  std::size_t max_text_bytes = 0x7FFFFFFE;
+  std::size_t max_text_bytes = kMaxTextBytes;
   // How far apart the model notes places it has mapped (see marks_); a test
   // makes it short to see them in short texts.
   std::size_t mark_bytes = 64 * 1024;

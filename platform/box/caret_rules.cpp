@@ -55,6 +55,17 @@ class Walker {
 };
 
 bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit < 0xDC00; }
+
+// Qt's white space (QChar::isSpace) within a paragraph, and the characters
+// its editor's word moves take for punctuation.
+bool IsSpaceUnit(char16_t unit) {
+  return unit == u' ' || unit == u'\t' || unit == 0x0B || unit == 0x0C || unit == u'\r' || unit == 0x85 ||
+         unit == 0xA0 || unit == 0x1680 || (unit >= 0x2000 && unit <= 0x200A) || unit == 0x2028 || unit == 0x2029 ||
+         unit == 0x202F || unit == 0x205F || unit == 0x3000;
+}
+bool IsPunctuationUnit(char16_t unit) {
+  return std::u16string_view(u".,?!@#$:;-<>[](){}=/+%&^*'\"`~|\\").find(unit) != std::u16string_view::npos;
+}
 bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit < 0xE000; }
 
 }  // namespace
@@ -112,6 +123,36 @@ TextSpan WordAt(int position, int length, const TextUnits& units, const IsWordUn
   char16_t second = 0;
   if (IsHighSurrogate(unit) && forward.Next(&second) && IsLowSurrogate(second)) forward.Forward();
   return {position, forward.position()};
+}
+
+int NextWordStop(WordStops stops, int position, int length, const TextUnits& units, const IsWordUnit& is_word) {
+  if (stops == WordStops::kWords) return WordForward(position, length, units, is_word);
+  Walker walker(std::clamp(position, 0, length), length, units);
+  char16_t unit = 0;
+  if (!walker.Next(&unit)) return walker.position();
+  if (unit == u'\n') return walker.position() + 1;
+  const bool punctuation = IsPunctuationUnit(unit);
+  while (walker.Next(&unit) && unit != u'\n' && !IsSpaceUnit(unit) && IsPunctuationUnit(unit) == punctuation) {
+    walker.Forward();
+  }
+  while (walker.Next(&unit) && IsSpaceUnit(unit)) walker.Forward();
+  return walker.position();
+}
+
+int PreviousWordStop(WordStops stops, int position, int length, const TextUnits& units,
+                     const IsWordUnit& is_word) {
+  if (stops == WordStops::kWords) return WordBackward(position, length, units, is_word);
+  Walker walker(std::clamp(position, 0, length), length, units);
+  char16_t unit = 0;
+  if (!walker.Previous(&unit)) return walker.position();
+  if (unit == u'\n') return walker.position() - 1;
+  while (walker.Previous(&unit) && IsSpaceUnit(unit)) walker.Back();
+  if (!walker.Previous(&unit) || unit == u'\n') return walker.position();
+  const bool punctuation = IsPunctuationUnit(unit);
+  while (walker.Previous(&unit) && unit != u'\n' && !IsSpaceUnit(unit) && IsPunctuationUnit(unit) == punctuation) {
+    walker.Back();
+  }
+  return walker.position();
 }
 
 }  // namespace quorbel::box

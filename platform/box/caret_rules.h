@@ -92,4 +92,19 @@ int WordBackward(int position, int length, const TextUnits& units, const IsWordU
 // In "ab, cd": WordAt(1, ...) -> {0, 2}; WordAt(2, ...) -> {2, 3}.
 TextSpan WordAt(int position, int length, const TextUnits& units, const IsWordUnit& is_word);
 
+// How Ctrl+Right and Ctrl+Left stop: each platform as its own editor does.
+enum class WordStops {
+  // The EDIT control and a textarea: from word to word, skipping what lies
+  // between (WordForward, WordBackward).
+  kWords,
+  // Qt's plain-text editor: a run of word characters or a run of
+  // punctuation is a stop of its own, white space after it is skipped, and
+  // a paragraph's end is a stop; a line break is a step of its own.
+  // In "ab, cd": 0 -> 2 -> 4 -> 6 forward; in "ab\ncd": 2 -> 3.
+  kPunctuation,
+};
+int NextWordStop(WordStops stops, int position, int length, const TextUnits& units, const IsWordUnit& is_word);
+int PreviousWordStop(WordStops stops, int position, int length, const TextUnits& units,
+                     const IsWordUnit& is_word);
+
 }  // namespace quorbel::box

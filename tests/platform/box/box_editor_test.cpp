@@ -1,0 +1,495 @@
+// The editor of every box, on a host in memory: the keys of each platform,
+// the line limit over every kind of edit, undo and redo, the mouse, the
+// wheel and scrolling, the lines the view cut, and the context menu.  Each
+// platform's view replays rows of these tables through its real events.
+#include "platform/box/box_editor.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "editor_fixture.h"
+
+namespace quorbel::box {
+namespace {
+
+using testing::MemoryBox;
+using enum BoxKey;
+
+const char* Name(Platform platform) {
+  switch (platform) {
+    case Platform::kLinux:
+      return "Linux";
+    case Platform::kWindows:
+      return "Windows";
+    case Platform::kBrowser:
+      return "browser";
+  }
+  return "?";
+}
+
+// What the user does to a box.
+using Steps = std::function<void(MemoryBox&)>;
+
+Steps Keys(std::vector<std::pair<BoxKey, Modifiers>> keys) {
+  return [keys](MemoryBox& box) {
+    for (const auto& [key, modifiers] : keys) box.editor().Key(key, modifiers);
+  };
+}
+
+constexpr Platform kAll[] = {Platform::kLinux, Platform::kWindows, Platform::kBrowser};
+
+// The keys, each row on a box 10 characters wide: the text before (bytes),
+// where the caret is, the keys, and the text and selection after.  The
+// caret's place is given as a selection; a row holds on the platforms it
+// names.
+struct KeyCase {
+  const char* name;
+  std::vector<Platform> platforms;
+  const char* before;
+  BoxEditor::Selection selection;
+  Steps steps;
+  const char* after;
+  BoxEditor::Selection selection_after;
+};
+
+TEST(BoxEditorKeys, EachPlatformsRows) {
+  const std::vector<Platform> all(std::begin(kAll), std::end(kAll));
+  const std::vector<Platform> linux_only = {Platform::kLinux};
+  const std::vector<Platform> not_linux = {Platform::kWindows, Platform::kBrowser};
+  const std::vector<Platform> not_windows = {Platform::kLinux, Platform::kBrowser};
+  const KeyCase cases[] = {
+      {"Right moves a character", all, "abc", {0, 0}, Keys({{kRight, 0}}), "abc", {1, 1}},
+      {"Left with a selection goes to its start", all, "abcdef", {1, 4}, Keys({{kLeft, 0}}), "abcdef", {1, 1}},
+      {"Shift+Right selects", all, "abc", {0, 0}, Keys({{kRight, kShift}, {kRight, kShift}}), "abc", {0, 2}},
+      {"Home and End on one line", all, "abc", {1, 1}, Keys({{kEnd, 0}}), "abc", {3, 3}},
+      // 15 x's: the view cuts the line after the tenth.
+      {"End on a cut line stays on it", all, "xxxxxxxxxxxxxxx", {2, 2}, Keys({{kEnd, 0}}), "xxxxxxxxxxxxxxx",
+       {10, 10}},
+      {"End after a space that hangs goes before it", all, "abcd efgh ijkl", {0, 0}, Keys({{kEnd, 0}}),
+       "abcd efgh ijkl", {9, 9}},
+      {"Down keeps the column", all, "abc\r\ndefgh", {2, 2}, Keys({{kDown, 0}}), "abc\r\ndefgh", {6, 6}},
+      {"Down on a cut line never lands at its end", all, "ab\r\nxxxxxxxxxxxxxxx", {2, 2},
+       Keys({{kEnd, 0}, {kDown, 0}}), "ab\r\nxxxxxxxxxxxxxxx", {5, 5}},
+      {"Ctrl+End and Ctrl+Home", all, "ab\r\ncd", {1, 1}, Keys({{kEnd, kCtrl}}), "ab\r\ncd", {5, 5}},
+      {"Shift+Up on the first row selects to the start", not_windows, "abc", {2, 2}, Keys({{kUp, kShift}}), "abc",
+       {2, 0}},
+      {"Shift+Down on the last row selects to the end", not_windows, "abc", {1, 1}, Keys({{kDown, kShift}}), "abc",
+       {1, 3}},
+      {"Shift+Up on the first row stays", {Platform::kWindows}, "abc", {2, 2}, Keys({{kUp, kShift}}), "abc", {2, 2}},
+      {"Up on the first row stays", all, "abc", {2, 2}, Keys({{kUp, 0}}), "abc", {2, 2}},
+      {"Ctrl+Right skips punctuation", not_linux, "ab, cd", {0, 0}, Keys({{kRight, kCtrl}}), "ab, cd", {4, 4}},
+      {"Ctrl+Right stops at punctuation", linux_only, "ab, cd", {0, 0}, Keys({{kRight, kCtrl}, {kRight, kCtrl}}),
+       "ab, cd", {4, 4}},
+      {"Ctrl+Right stops at a paragraph's end", linux_only, "ab\r\ncd", {0, 0}, Keys({{kRight, kCtrl}}),
+       "ab\r\ncd", {2, 2}},
+      {"Ctrl+Left stops at punctuation", linux_only, "ab, cd", {6, 6}, Keys({{kLeft, kCtrl}, {kLeft, kCtrl}}),
+       "ab, cd", {2, 2}},
+      {"Backspace", all, "abc", {3, 3}, Keys({{kBackspace, 0}}), "ab", {2, 2}},
+      {"Backspace at a line's start joins the lines", all, "ab\r\ncd", {3, 3}, Keys({{kBackspace, 0}}), "abcd",
+       {2, 2}},
+      {"Delete", all, "abc", {0, 0}, Keys({{kDelete, 0}}), "bc", {0, 0}},
+      {"Ctrl+Backspace deletes a word", all, "ab cd", {5, 5}, Keys({{kBackspace, kCtrl}}), "ab ", {3, 3}},
+      {"Ctrl+Backspace at a line's start only joins the lines", linux_only, "ab cd\r\nef", {6, 6},
+       Keys({{kBackspace, kCtrl}}), "ab cdef", {5, 5}},
+      {"Ctrl+Delete deletes a word", all, "ab cd", {0, 0}, Keys({{kDelete, kCtrl}}), "cd", {0, 0}},
+      {"Ctrl+K deletes to the paragraph's end", linux_only, "abc\r\ndef", {1, 1}, Keys({{kK, kCtrl}}), "a\r\ndef",
+       {1, 1}},
+      {"Enter is CR LF", all, "ab", {1, 1}, Keys({{kEnter, 0}}), "a\r\nb", {2, 2}},
+      {"Shift+Enter too", all, "ab", {1, 1}, Keys({{kEnter, kShift}}), "a\r\nb", {2, 2}},
+      {"Ctrl+A selects everything", all, "ab\r\ncd", {1, 1}, Keys({{kA, kCtrl}}), "ab\r\ncd", {0, 5}},
+      {"Shift+Delete cuts", all, "abc", {0, 2}, Keys({{kDelete, kShift}, {kEnd, 0}, {kInsert, kShift}}), "cab",
+       {3, 3}},
+      {"Ctrl+X, Ctrl+V", all, "abc", {0, 1}, Keys({{kX, kCtrl}, {kEnd, 0}, {kV, kCtrl}}), "bca", {3, 3}},
+      {"Ctrl+Insert copies", all, "abc", {0, 1}, Keys({{kInsert, kCtrl}, {kEnd, 0}, {kV, kCtrl}}), "abca", {4, 4}},
+      {"Ctrl+Z, Ctrl+Y", all, "abc", {3, 3}, Keys({{kBackspace, 0}, {kZ, kCtrl}, {kY, kCtrl}}), "ab", {2, 2}},
+      {"Ctrl+Shift+Z redoes", all, "abc", {3, 3}, Keys({{kBackspace, 0}, {kZ, kCtrl}, {kZ, kCtrl | kShift}}), "ab",
+       {2, 2}},
+      {"Alt+Backspace undoes", {Platform::kWindows}, "abc", {3, 3}, Keys({{kBackspace, 0}, {kBackspace, kAlt}}),
+       "abc", {3, 3}},
+  };
+  for (const KeyCase& c : cases) {
+    for (Platform platform : c.platforms) {
+      SCOPED_TRACE(std::string(c.name) + " on " + Name(platform));
+      MemoryBox box(platform);
+      box.SetText(c.before);
+      box.Select(c.selection.anchor, c.selection.caret);
+      c.steps(box);
+      EXPECT_EQ(box.Bytes(), c.after);
+      EXPECT_EQ(box.Selection(), c.selection_after);
+      EXPECT_EQ(box.host.told, box.Shown()) << "the notices add up to the text";
+    }
+  }
+}
+
+// The longest line a box takes holds for every kind of the user's edits: a
+// box refuses an edit that would pass it and stays as it was.  Lines of at
+// most 8 bytes here.
+TEST(BoxEditorLimit, EveryKindOfEdit) {
+  struct Case {
+    const char* name;
+    const char* before;
+    BoxEditor::Selection selection;
+    Steps steps;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"typing past the limit", "01234567", {8, 8}, [](MemoryBox& box) { box.editor().Type(u"x"); }, "01234567"},
+      {"typing up to it", "0123456", {7, 7}, [](MemoryBox& box) { box.editor().Type(u"x"); }, "0123456x"},
+      {"a Chinese character counts two bytes", "0123456", {7, 7},
+       [](MemoryBox& box) { box.editor().Type(u"中"); }, "0123456"},
+      {"Backspace joining two lines", "01234\r\n5678", {6, 6},
+       [](MemoryBox& box) { box.editor().Key(kBackspace, 0); }, "01234\r\n5678"},
+      {"Delete joining two lines", "01234\r\n5678", {5, 5}, [](MemoryBox& box) { box.editor().Key(kDelete, 0); },
+       "01234\r\n5678"},
+      {"Backspace joining lines that fit", "0123\r\n5678", {5, 5},
+       [](MemoryBox& box) { box.editor().Key(kBackspace, 0); }, "01235678"},
+      {"a paste", "0123", {4, 4},
+       [](MemoryBox& box) {
+         box.host.clipboard = u"abcdefgh";
+         box.editor().Key(kV, kCtrl);
+       },
+       "0123"},
+      {"a paste of lines that each fit", "0123", {4, 4},
+       [](MemoryBox& box) {
+         box.host.clipboard = u"4567\nabcdefgh";
+         box.editor().Key(kV, kCtrl);
+       },
+       "01234567\r\nabcdefgh"},
+      {"an input method's result", "012345", {6, 6}, [](MemoryBox& box) { box.editor().Insert(u"中文"); },
+       "012345"},
+      {"Ctrl+Delete joining two lines", "0123 \r\n45678", {5, 5},
+       [](MemoryBox& box) { box.editor().Key(kDelete, kCtrl); }, "0123 \r\n45678"},
+      {"a drop within the box", "0123\r\n4567890", {0, 2},
+       [](MemoryBox& box) { box.editor().DropSelection(&box.editor(), 5, /*copy=*/true); }, "0123\r\n4567890"},
+  };
+  for (const Case& c : cases) {
+    for (Platform platform : kAll) {
+      SCOPED_TRACE(std::string(c.name) + " on " + Name(platform));
+      SetMaxLineBytesForTesting(8);
+      MemoryBox box(platform);
+      box.SetText(c.before);
+      box.Select(c.selection.anchor, c.selection.caret);
+      const int refused = box.host.refused;
+      c.steps(box);
+      EXPECT_EQ(box.Bytes(), c.after);
+      EXPECT_EQ(box.host.refused > refused, std::string(c.before) == c.after);
+      EXPECT_EQ(box.host.told, box.Shown());
+      SetMaxLineBytesForTesting(kMaxLineBytes);
+    }
+  }
+}
+
+// Undo and redo: each row's steps, then Ctrl+Z as often as given, and what
+// the box holds then.
+TEST(BoxEditorHistory, StepsAndRuns) {
+  struct Case {
+    const char* name;
+    const char* before;
+    int caret;
+    Steps steps;
+    int undos;
+    const char* after;
+  };
+  const auto type = [](std::u16string text) {
+    return [text](MemoryBox& box) {
+      for (char16_t ch : text) box.editor().Type(std::u16string(1, ch));
+    };
+  };
+  const Case cases[] = {
+      {"a run of typing is one step", "", 0, type(u"abc"), 1, ""},
+      {"typing after a move is a step of its own", "", 0,
+       [&](MemoryBox& box) {
+         type(u"ab")(box);
+         box.editor().Key(kLeft, 0);
+         type(u"c")(box);
+       },
+       1, "ab"},
+      {"three Backspaces are one step", "abcd", 4, Keys({{kBackspace, 0}, {kBackspace, 0}, {kBackspace, 0}}), 1,
+       "abcd"},
+      {"three Deletes are one step", "abcd", 0, Keys({{kDelete, 0}, {kDelete, 0}, {kDelete, 0}}), 1, "abcd"},
+      {"Backspace after typing is a step of its own", "", 0,
+       [&](MemoryBox& box) {
+         type(u"ab")(box);
+         box.editor().Key(kBackspace, 0);
+       },
+       1, "ab"},
+      {"Enter is a step of its own", "", 0,
+       [&](MemoryBox& box) {
+         type(u"ab")(box);
+         box.editor().Key(kEnter, 0);
+         type(u"c")(box);
+       },
+       2, "ab"},
+      {"a drag moving text is one step", "abc def", 0,
+       [](MemoryBox& box) {
+         box.Select(0, 3);
+         ASSERT_TRUE(box.editor().DropSelection(&box.editor(), 7, /*copy=*/false));
+         ASSERT_EQ(box.Bytes(), " defabc");
+       },
+       1, "abc def"},
+      {"a character the code page lacks is undone with its repair", "", 0, type(u"a\u0E01b"), 1, ""},
+  };
+  for (const Case& c : cases) {
+    for (Platform platform : kAll) {
+      SCOPED_TRACE(std::string(c.name) + " on " + Name(platform));
+      MemoryBox box(platform);
+      box.SetText(c.before);
+      box.Select(c.caret, c.caret);
+      c.steps(box);
+      const std::string done = box.Bytes();
+      for (int i = 0; i < c.undos; ++i) EXPECT_TRUE(box.editor().Run(Command::kUndo));
+      EXPECT_EQ(box.Bytes(), c.after);
+      EXPECT_EQ(box.host.told, box.Shown());
+      // Redo brings back what was done, all of it.
+      for (int i = 0; i < c.undos; ++i) EXPECT_TRUE(box.editor().Run(Command::kRedo));
+      EXPECT_EQ(box.Bytes(), done);
+    }
+  }
+}
+
+TEST(BoxEditorHistory, TheProgramsChangesCannotBeUndone) {
+  MemoryBox box(Platform::kLinux);
+  box.editor().Type(u"a");
+  ASSERT_TRUE(box.editor().CanUndo());
+  box.SetText("xyz");
+  EXPECT_FALSE(box.editor().CanUndo());
+  EXPECT_FALSE(box.editor().Run(Command::kUndo));
+  EXPECT_EQ(box.Bytes(), "xyz");
+}
+
+// The mouse, on a box 20 characters wide and 3 rows high.
+TEST(BoxEditorMouse, ClicksAndDrags) {
+  struct Case {
+    const char* name;
+    const char* text;
+    Steps steps;
+    BoxEditor::Selection selection;
+  };
+  const Case cases[] = {
+      {"a click puts the caret", "abcdef", [](MemoryBox& box) { box.Click(2, 0); }, {2, 2}},
+      {"past a line's end, at its end", "abc\r\ndef", [](MemoryBox& box) { box.Click(8, 0); }, {3, 3}},
+      // 50 x's: rows of twenty; a click past the first row's right edge
+      // stays on it, before its last character.
+      {"past the end of a cut line, before its last character", "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx",
+       [](MemoryBox& box) { box.editor().Press(20 * testing::kCharWidth + 3, MemoryBox::Y(0), 0, box.Now()); },
+       {19, 19}},
+      {"below the text, on its last row", "abc\r\ndef", [](MemoryBox& box) { box.Click(1, 2); }, {5, 5}},
+      {"Shift+click extends", "abcdef",
+       [](MemoryBox& box) {
+         box.Click(1, 0);
+         box.Click(4, 0, kShift);
+       },
+       {1, 4}},
+      {"a double click selects a word", "abc def ghi", [](MemoryBox& box) { box.Clicks(2, 5, 0); }, {4, 7}},
+      {"a triple click selects the paragraph with its line break", "abc def ghi\r\nnext",
+       [](MemoryBox& box) { box.Clicks(3, 5, 0); }, {0, 12}},
+      {"a drag after a double click goes by words", "abc def ghi jkl",
+       [](MemoryBox& box) {
+         const std::int64_t now = box.Now();
+         box.editor().Press(MemoryBox::X(5), MemoryBox::Y(0), 0, now);
+         box.editor().Release(MemoryBox::X(5), MemoryBox::Y(0));
+         box.editor().Press(MemoryBox::X(5), MemoryBox::Y(0), 0, now + 50);
+         box.editor().Move(MemoryBox::X(13), MemoryBox::Y(0));  // into "jkl"
+         box.editor().Release(MemoryBox::X(13), MemoryBox::Y(0));
+       },
+       {4, 15}},
+      {"a drag after a double click goes back by words", "abc def ghi",
+       [](MemoryBox& box) {
+         const std::int64_t now = box.Now();
+         box.editor().Press(MemoryBox::X(9), MemoryBox::Y(0), 0, now);
+         box.editor().Release(MemoryBox::X(9), MemoryBox::Y(0));
+         box.editor().Press(MemoryBox::X(9), MemoryBox::Y(0), 0, now + 50);
+         box.editor().Move(MemoryBox::X(1), MemoryBox::Y(0));
+       },
+       {11, 0}},
+      {"a click inside the selection puts the caret", "abcdef",
+       [](MemoryBox& box) {
+         box.Select(0, 5);
+         box.Click(2, 0);
+       },
+       {2, 2}},
+      {"two clicks far apart are no double click", "abc def",
+       [](MemoryBox& box) {
+         const std::int64_t now = box.Now();
+         box.editor().Press(MemoryBox::X(1), MemoryBox::Y(0), 0, now);
+         box.editor().Release(MemoryBox::X(1), MemoryBox::Y(0));
+         box.editor().Press(MemoryBox::X(5), MemoryBox::Y(0), 0, now + 50);
+       },
+       {5, 5}},
+  };
+  for (const Case& c : cases) {
+    for (Platform platform : kAll) {
+      SCOPED_TRACE(std::string(c.name) + " on " + Name(platform));
+      MemoryBox box(platform, 20);
+      box.SetText(c.text);
+      c.steps(box);
+      EXPECT_EQ(box.Selection(), c.selection);
+    }
+  }
+}
+
+TEST(BoxEditorMouse, TripleClickThenTypingReplacesTheParagraph) {
+  for (Platform platform : kAll) {
+    SCOPED_TRACE(Name(platform));
+    MemoryBox box(platform, 20);
+    box.SetText("abc def ghi\r\nnext");
+    box.Clicks(3, 5, 0);
+    box.editor().Type(u"X");
+    EXPECT_EQ(box.Bytes(), "Xnext");
+  }
+}
+
+std::string Lines(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += (i ? "\r\n" : "") + std::string("line ") + std::to_string(i);
+  return text;
+}
+
+// Held below the box, a drag scrolls a line each tick of the timer and a
+// line more for every 20 pixels away, and stops at the last page.
+TEST(BoxEditorMouse, AutoScroll) {
+  for (Platform platform : kAll) {
+    SCOPED_TRACE(Name(platform));
+    MemoryBox box(platform, 10, 3);
+    box.SetText(Lines(10));
+    box.editor().Press(MemoryBox::X(0), MemoryBox::Y(0), 0, box.Now());
+    box.editor().Move(MemoryBox::X(2), 3 * testing::kRowHeight + 25);  // 25 pixels below: two lines a tick
+    EXPECT_TRUE(box.host.timer_on);
+    box.editor().AutoScrollTick();
+    const BoxDocument& document = box.editor().Document();
+    EXPECT_EQ(box.Top(), document.ParagraphStart(2));
+    for (int i = 0; i < 10; ++i) box.editor().AutoScrollTick();
+    EXPECT_EQ(box.Top(), document.ParagraphStart(7)) << "the last page stays full";
+    EXPECT_EQ(box.Selection().anchor, 0);
+    EXPECT_EQ(box.editor().CaretLine().start, document.ParagraphStart(9)) << "the selection reaches the last row";
+    box.editor().Release(MemoryBox::X(2), 100);
+    EXPECT_FALSE(box.host.timer_on);
+  }
+}
+
+// The wheel: three lines a notch, the steps of a fine wheel added up, a
+// page a notch with Ctrl or Shift on Linux, never past the last page.
+TEST(BoxEditorScrolling, Wheel) {
+  struct Case {
+    const char* name;
+    Platform platform;
+    std::vector<int> deltas;
+    Modifiers modifiers;
+    int top_line;
+  };
+  const Case cases[] = {
+      {"a notch down", Platform::kWindows, {-120}, 0, 3},
+      {"three fine steps make a notch", Platform::kLinux, {-40, -40, -40}, 0, 3},
+      {"a step short of a line waits", Platform::kBrowser, {-30}, 0, 0},
+      {"turning back drops what was kept", Platform::kLinux, {-30, 10, -30}, 0, 0},
+      {"Ctrl+wheel scrolls a page on Linux", Platform::kLinux, {-120}, kCtrl, 4},
+      {"Shift+wheel scrolls a page on Linux", Platform::kLinux, {-120}, kShift, 4},
+      {"never past the last page", Platform::kWindows, std::vector<int>(20, -120), 0, 46},
+      {"and back up", Platform::kWindows, {-120, 120}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryBox box(c.platform, 10, 4);
+    box.SetText(Lines(50));
+    for (int delta : c.deltas) box.editor().Wheel(delta, c.modifiers);
+    EXPECT_EQ(box.Top(), box.editor().Document().ParagraphStart(c.top_line));
+  }
+}
+
+TEST(BoxEditorScrolling, PageDownStopsWithTheLastPageFull) {
+  for (Platform platform : kAll) {
+    SCOPED_TRACE(Name(platform));
+    MemoryBox box(platform, 10, 6);
+    box.SetText(Lines(50));
+    for (int i = 0; i < 9; ++i) box.editor().Key(kPageDown, 0);
+    EXPECT_EQ(box.Top(), box.editor().Document().ParagraphStart(44));
+    EXPECT_EQ(box.editor().CaretLine().start, box.editor().Document().ParagraphStart(49));
+  }
+}
+
+// An insertion at the start of the first line shown shows at the top.
+TEST(BoxEditorScrolling, APasteAtTheTopKeepsItsLinesInSight) {
+  for (Platform platform : kAll) {
+    SCOPED_TRACE(Name(platform));
+    MemoryBox box(platform, 20, 4);
+    box.host.clipboard = u"first line\nsecond line\nthird line";
+    box.editor().Key(kV, kCtrl);
+    EXPECT_EQ(box.Top(), 0);
+    MemoryBox scrolled(platform, 20, 4);
+    scrolled.SetText(Lines(20));
+    scrolled.editor().Wheel(-120, 0);
+    const int top = scrolled.Top();
+    scrolled.Select(top, top);
+    scrolled.editor().Key(kEnter, 0);
+    EXPECT_EQ(scrolled.Top(), top) << "Enter at the top line's start";
+  }
+}
+
+TEST(BoxEditorMenu, ItemsAndTheirGreying) {
+  struct Case {
+    const char* name;
+    Platform platform;
+    bool read_only;
+    BoxEditor::Selection selection;
+    bool clipboard;
+    bool typed;
+    std::vector<MenuEntry> entries;
+  };
+  using enum MenuItem;
+  const MenuEntry separator{kSeparator, false};
+  const Case cases[] = {
+      {"nothing selected, an empty clipboard", Platform::kWindows, false, {1, 1}, false, false,
+       {{kUndo, false}, separator, {kCut, false}, {kCopy, false}, {kPaste, false}, {kDelete, false}, separator,
+        {kSelectAll, true}}},
+      {"a selection, text to paste, something to undo", Platform::kWindows, false, {0, 2}, true, true,
+       {{kUndo, true}, separator, {kCut, true}, {kCopy, true}, {kPaste, true}, {kDelete, true}, separator,
+        {kSelectAll, true}}},
+      {"read-only: only copying and selecting", Platform::kLinux, true, {0, 2}, true, false,
+       {{kUndo, false}, {kRedo, false}, separator, {kCut, false}, {kCopy, true}, {kPaste, false}, {kDelete, false},
+        separator, {kSelectAll, true}}},
+      {"all selected", Platform::kBrowser, false, {0, 4}, false, false,
+       {{kUndo, false}, {kRedo, false}, separator, {kCut, true}, {kCopy, true}, {kPaste, false}, {kDelete, true},
+        separator, {kSelectAll, false}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryBox box(c.platform);
+    box.SetText("abc");
+    if (c.typed) box.editor().Type(u"d");
+    box.editor().SetReadOnly(c.read_only);
+    box.Select(c.selection.anchor, c.selection.caret);
+    if (c.clipboard) box.host.clipboard = u"x";
+    const std::vector<MenuEntry> entries = box.editor().MenuEntries();
+    ASSERT_EQ(entries.size(), c.entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      EXPECT_EQ(entries[i].item, c.entries[i].item) << i;
+      EXPECT_EQ(entries[i].enabled, c.entries[i].enabled) << i;
+    }
+  }
+}
+
+// Text dragged to the other box: moved, or copied with Ctrl; a box that
+// refuses it leaves the text where it was.
+TEST(BoxEditorDrop, ToAnotherBox) {
+  for (Platform platform : kAll) {
+    SCOPED_TRACE(Name(platform));
+    MemoryBox from(platform);
+    MemoryBox to(platform);
+    from.SetText("abc");
+    to.SetText("xy");
+    from.Select(0, 2);
+    EXPECT_TRUE(from.editor().DropSelection(&to.editor(), 1, /*copy=*/false));
+    EXPECT_EQ(from.Bytes(), "c");
+    EXPECT_EQ(to.Bytes(), "xaby");
+    from.Select(0, 1);
+    to.editor().SetReadOnly(true);
+    EXPECT_FALSE(from.editor().DropSelection(&to.editor(), 0, /*copy=*/false));
+    EXPECT_EQ(from.Bytes(), "c");
+  }
+}
+
+}  // namespace
+}  // namespace quorbel::box

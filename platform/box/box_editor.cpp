@@ -141,6 +141,7 @@ void BoxEditor::SetTop(int position, bool keep_anchor) {
   if (start != top_) {
     top_ = start;
     host_->Invalidate();
+    host_->Scrolled();
   }
 }
 
@@ -177,11 +178,24 @@ void BoxEditor::ShowCaretLine() {
   }
 }
 
+void BoxEditor::ShowLineOf(int position, bool at_top) {
+  const Line target = LineAt(position);
+  const int visible = VisibleRows();
+  const int row = RowOf(target);
+  if (row >= 0 && row < visible) return;  // it shows already
+  Line top = target;
+  if (!at_top) {
+    for (int i = 1; i < visible && lines_.PreviousLine(&top); ++i) {
+    }
+  }
+  SetTop(top.start);
+}
+
 // --- The program's side ------------------------------------------------------------
 
 void BoxEditor::ShowText(std::u16string_view text) {
   const BusyWhile busy(host_, text.size());
-  Replace(0, Length(), text);
+  ReplaceTold(0, Length(), text);
   selection_ = {};
   line_end_caret_ = -1;
   wanted_x_ = -1;
@@ -193,7 +207,7 @@ void BoxEditor::ShowText(std::u16string_view text) {
 
 void BoxEditor::ShowChange(int from, int to, std::u16string_view text) {
   const BusyWhile busy(host_, text.size());
-  Replace(from, to, text);
+  ReplaceTold(from, to, text);
   // The program's changes cannot be undone, nor can what came before them.
   ForgetHistory();
   host_->Invalidate();
@@ -213,7 +227,6 @@ void BoxEditor::Replace(int from, int to, std::u16string_view text) {
   const int length = Length();
   from = std::clamp(from, 0, length);
   to = std::clamp(to, from, length);
-  const ControlText removed(document_->Text(from, to));
   document_->Replace(from, to, text);
   const int delta = static_cast<int>(text.size()) - (to - from);
   lines_.OnContentsChange(from, to - from, static_cast<int>(text.size()));
@@ -229,12 +242,13 @@ void BoxEditor::Replace(int from, int to, std::u16string_view text) {
   const auto shift_top = [&](int position) { return position > from ? shift(position) : position; };
   top_ = shift_top(top_);
   top_anchor_ = shift_top(top_anchor_);
-  AfterChange(from, removed, text);
+  host_->Invalidate();
 }
 
-void BoxEditor::AfterChange(int from, std::u16string_view removed, std::u16string_view inserted) {
-  host_->TextChanged(from, removed, inserted);
-  host_->Invalidate();
+void BoxEditor::ReplaceTold(int from, int to, std::u16string_view text) {
+  const ControlText removed(document_->Text(from, to));
+  Replace(from, to, text);
+  host_->TextChanged(std::clamp(from, 0, Length()), removed, text);
 }
 
 bool BoxEditor::Edit(int from, int to, std::u16string_view text, EditKind kind) {
@@ -260,6 +274,7 @@ bool BoxEditor::Edit(int from, int to, std::u16string_view text, EditKind kind) 
   if (!repair) {
     // A report that does not add up: the bytes from what the view shows,
     // which maps back without loss, shown anew.
+    host_->TextChanged(from, change.removed, text);
     target_->TakeWholeText(Text(), caret);
     target_->BringUpToDate();
     ForgetHistory();
@@ -287,6 +302,8 @@ bool BoxEditor::Edit(int from, int to, std::u16string_view text, EditKind kind) 
   }
   const std::u16string_view now = document_->Text(change.at, span_end);
   change.inserted.assign(now.data(), now.size());
+  // Told once, as the one change it is with its repair.
+  host_->TextChanged(change.at, change.removed, change.inserted);
   selection_ = {caret, caret};
   line_end_caret_ = -1;
   wanted_x_ = -1;
@@ -368,8 +385,8 @@ bool BoxEditor::StepHistory(bool back) {
   const Selection place = back ? step.before : step.after;
   selection_ = {std::min(place.anchor, Length()), std::min(place.caret, Length())};
   (back ? redo_ : undo_).push_back(std::move(step));
-  Selected();
   ShowCaretLine();
+  Selected();
   return true;
 }
 
@@ -396,8 +413,8 @@ void BoxEditor::SetSelection(int anchor, int caret) {
   selection_ = {std::clamp(anchor, 0, length), std::clamp(caret, 0, length)};
   line_end_caret_ = -1;
   wanted_x_ = -1;
-  Selected();
   ShowCaretLine();
+  Selected();
 }
 
 void BoxEditor::MoveCaret(int position, bool keep_anchor, bool at_line_end) {
@@ -405,8 +422,8 @@ void BoxEditor::MoveCaret(int position, bool keep_anchor, bool at_line_end) {
   selection_.caret = position;
   if (!keep_anchor) selection_.anchor = position;
   line_end_caret_ = at_line_end ? position : -1;
-  Selected();
   ShowCaretLine();
+  Selected();
 }
 
 void BoxEditor::SelectAll() {

@@ -90,12 +90,15 @@ class EditorHost {
   virtual void SetAutoScrollTimer(bool on) = 0;
   // What the box shows changed: paint it again.
   virtual void Invalidate() = 0;
-  // The text changed at `position`: `removed` became `inserted`.  For
-  // screen readers and the platform's notices; the views are valid during
-  // the call.
+  // The text changed at `position`: `removed` became `inserted`, told once
+  // for each edit of the user's (with the repair that is part of it) and
+  // each change of the program's.  For screen readers and the platform's
+  // notices; the views are valid during the call.
   virtual void TextChanged(int position, std::u16string_view removed, std::u16string_view inserted) = 0;
   // The caret or the selection moved.
   virtual void SelectionChanged() = 0;
+  // The first line shown changed: the caret's place on screen with it.
+  virtual void Scrolled() {}
   // A change of kBusyUnits or more is under way (the wait cursor), or done.
   virtual void Busy(bool /*busy*/) {}
   // The user's edit was refused (a beep, where the platform's box beeps).
@@ -203,6 +206,9 @@ class BoxEditor {
   void Select(int anchor, int caret);
   // Scrolls the least that shows the caret's line.
   void ShowCaretLine();
+  // Scrolls the least that shows the line of `position`, or brings it to
+  // the top (`at_top`) unless it shows already.
+  void ShowLineOf(int position, bool at_top);
 
   // --- The user's side ---------------------------------------------------------
 
@@ -271,7 +277,8 @@ class BoxEditor {
   // top as an edit there shifts them (an insertion at the top shows at the
   // top).
   void Replace(int from, int to, std::u16string_view text);
-  void AfterChange(int from, std::u16string_view removed, std::u16string_view inserted);
+  // The same, told to the host as a change of its own.
+  void ReplaceTold(int from, int to, std::u16string_view text);
   void Record(Change change, const Selection& before, EditKind kind);
   bool StepHistory(bool back);
   void SetTop(int position, bool keep_anchor = false);

@@ -56,8 +56,8 @@ void BoxEditor::DragTo(int position) {
     selection_ = {dragged_unit_.start, std::max(dragged_unit_.end, unit.end)};
   }
   line_end_caret_ = -1;
-  Selected();
   ShowCaretLine();
+  Selected();
 }
 
 BoxEditor::MoveResult BoxEditor::Move(double x, double y) {

@@ -33,7 +33,7 @@ void BoxView::SetFont(HFONT font, bool redraw) {
   const HDC dc = measure_dc_;
   // Each unit's advance, asked once per font: a character of another font
   // that GDI links in for Chinese is measured as it is drawn.
-  lines_.SetMeasure(
+  editor_.Lines().SetMeasure(
       [dc, average](char16_t unit) -> double {
         if (IsSurrogate(unit)) return unit < 0xDC00 ? average : 0;
         const wchar_t ch = static_cast<wchar_t>(unit);
@@ -55,51 +55,30 @@ void BoxView::SetFont(HFONT font, bool redraw) {
 void BoxView::Relayout() {
   RECT client;
   GetClientRect(window_, &client);
-  lines_.SetWidth(std::max<double>(1, client.right - client.left - margin_left_ - margin_right_));
-  // The line the user scrolled to comes to the top again, broken anew.
-  top_ = lines_.LineAt(std::min(top_anchor_, Length())).start;
-  Invalidate();
+  editor_.SetGeometry(std::max<double>(1, client.right - client.left - margin_left_ - margin_right_),
+                      std::max<double>(1, client.bottom - client.top), LineHeight());
   PlaceSystemCaret();
 }
 
-void BoxView::Invalidate() { InvalidateRect(window_, nullptr, FALSE); }
-
 POINT BoxView::PlaceOf(int position, const box::BoxLines::Line& line) {
-  const int row = RowOf(line);
-  const std::u16string_view text = lines_.TextOf(line);
-  const auto index = static_cast<std::size_t>(std::clamp(position - line.start, 0, static_cast<int>(text.size())));
-  const double x = margin_left_ + lines_.XOf(text, index);
-  return {static_cast<LONG>(std::lround(x)), row * LineHeight()};
+  const box::BoxEditor::Place place = editor_.PlaceOf(position, line);
+  return {static_cast<LONG>(std::lround(margin_left_ + place.x)), place.row * LineHeight()};
 }
 
 RECT BoxView::ScreenRect(int position) {
   position = std::clamp(position, 0, Length());
-  const box::BoxLines::Line line =
-      position == selection_.caret ? CaretLine() : lines_.LineAt(position);
+  const box::BoxLines::Line line = position == CurrentSelection().caret ? editor_.CaretLine() : editor_.LineAt(position);
   const POINT at = PlaceOf(position, line);
-  const std::u16string_view text = lines_.TextOf(line);
+  box::BoxLines& lines = editor_.Lines();
+  const std::u16string_view text = lines.TextOf(line);
   const auto index = static_cast<std::size_t>(position - line.start);
-  const int width = index < text.size() ? std::max(1, static_cast<int>(std::lround(lines_.Advance(text[index])))) : 1;
+  const int width = index < text.size() ? std::max(1, static_cast<int>(std::lround(lines.Advance(text[index])))) : 1;
   POINT corner = at;
   ClientToScreen(window_, &corner);
   return {corner.x, corner.y, corner.x + width, corner.y + LineHeight()};
 }
 
-int BoxView::PositionAt(POINT point) {
-  const int row = static_cast<int>(std::floor(static_cast<double>(point.y) / LineHeight()));
-  box::BoxLines::Line line = TopLine();
-  for (int i = 0; i < std::abs(row); ++i) {
-    if (!(row > 0 ? lines_.NextLine(&line) : lines_.PreviousLine(&line))) {
-      return row > 0 ? Length() : 0;
-    }
-  }
-  const std::u16string_view text = lines_.TextOf(line);
-  const std::size_t index = lines_.IndexAtX(text, point.x - margin_left_);
-  if (index == text.size() && index > 0 && HowLineEnds(line) == box::LineEnd::kSpace) {
-    return line.start + static_cast<int>(index) - 1;
-  }
-  return line.start + static_cast<int>(index);
-}
+int BoxView::PositionAt(POINT point) { return editor_.PositionAt(point.x - margin_left_, point.y); }
 
 void BoxView::PlaceSystemCaret() {
   if (!Focused()) return;
@@ -109,27 +88,29 @@ void BoxView::PlaceSystemCaret() {
     caret_created_ = CreateCaret(window_, nullptr, std::max<int>(1, static_cast<int>(width)), LineHeight()) != FALSE;
     if (caret_created_) ShowCaret(window_);
   }
-  const POINT at = PlaceOf(selection_.caret, CaretLine());
+  const POINT at = PlaceOf(CurrentSelection().caret, editor_.CaretLine());
   SetCaretPos(at.x, at.y);
   if (composing_) PlaceComposition();
   NotifyWinEvent(EVENT_OBJECT_LOCATIONCHANGE, window_, OBJID_CARET, CHILDID_SELF);
 }
 
 void BoxView::PaintLine(HDC dc, const box::BoxLines::Line& line, int y, const LineColours& colours) {
-  const std::u16string_view view = lines_.TextOf(line);
+  box::BoxLines& lines = editor_.Lines();
+  const std::u16string_view view = lines.TextOf(line);
   const std::u16string text(view);  // the breaker's text lives until its next call
   if (text.empty()) return;
   // The x of every place on the line, as the breaker measures it.
   std::vector<int> x(text.size() + 1);
   for (std::size_t i = 0; i <= text.size(); ++i) {
-    x[i] = margin_left_ + static_cast<int>(std::lround(lines_.XOf(text, i)));
+    x[i] = margin_left_ + static_cast<int>(std::lround(lines.XOf(text, i)));
   }
   // The selection shows only while the box has the focus.
   int selected_from = 0;
   int selected_to = 0;
-  if (Focused() && !selection_.Empty()) {
-    selected_from = std::clamp(selection_.Start() - line.start, 0, static_cast<int>(text.size()));
-    selected_to = std::clamp(selection_.End() - line.start, 0, static_cast<int>(text.size()));
+  const Selection selection = CurrentSelection();
+  if (Focused() && !selection.Empty()) {
+    selected_from = std::clamp(selection.Start() - line.start, 0, static_cast<int>(text.size()));
+    selected_to = std::clamp(selection.End() - line.start, 0, static_cast<int>(text.size()));
   }
   const COLORREF highlight = colours.selection;
   const COLORREF highlight_text = colours.selection_text;
@@ -191,9 +172,10 @@ void BoxView::Paint(HDC target) {
     FillRect(dc, &all, brush);
     DeleteObject(brush);
   } else {
-    const UINT question = read_only_ || !enabled ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT;
+    const bool read_only = editor_.ReadOnly();
+    const UINT question = read_only || !enabled ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT;
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-    SetBkColor(dc, GetSysColor(read_only_ || !enabled ? COLOR_BTNFACE : COLOR_WINDOW));
+    SetBkColor(dc, GetSysColor(read_only || !enabled ? COLOR_BTNFACE : COLOR_WINDOW));
     const HWND parent = GetParent(window_);
     auto brush = parent != nullptr
                      ? reinterpret_cast<HBRUSH>(SendMessageW(parent, question, reinterpret_cast<WPARAM>(dc),
@@ -209,11 +191,11 @@ void BoxView::Paint(HDC target) {
   }
   SetBkMode(dc, TRANSPARENT);
 
-  box::BoxLines::Line line = TopLine();
+  box::BoxLines::Line line = editor_.TopLine();
   const int rows = height / LineHeight() + 1;
   for (int row = 0; row < rows; ++row) {
     PaintLine(dc, line, row * LineHeight(), colours);
-    if (!lines_.NextLine(&line)) break;
+    if (!editor_.Lines().NextLine(&line)) break;
   }
 
   BitBlt(target, 0, 0, width, height, dc, 0, 0, SRCCOPY);

@@ -11,7 +11,8 @@
 namespace quorbel::win32 {
 
 std::pair<int, int> BoxView::UiaSource::Selection() {
-  return {view_->selection_.anchor, view_->selection_.caret};
+  const BoxView::Selection selection = view_->CurrentSelection();
+  return {selection.anchor, selection.caret};
 }
 
 void BoxView::UiaSource::Select(int anchor, int caret) { view_->SetSelection(anchor, caret); }
@@ -21,7 +22,7 @@ box::TextSpan BoxView::UiaSource::LineAt(int position) {
   // A paragraph's last line holds its line break, so that the lines tile
   // the text; the view's own lines stop before it.
   const int length = view_->Length();
-  const bool paragraph_ends = view_->HowLineEnds(line) == box::LineEnd::kParagraph;
+  const bool paragraph_ends = view_->editor_.HowLineEnds(line) == box::LineEnd::kParagraph;
   return {line.start, paragraph_ends && line.end < length ? line.end + 1 : line.end};
 }
 
@@ -31,9 +32,9 @@ box::TextSpan BoxView::UiaSource::VisibleSpan() {
   const int height = std::max<int>(1, client.bottom - client.top);
   // Every line with a pixel on screen, the last one even in part.
   const int rows = (height + view_->LineHeight() - 1) / view_->LineHeight();
-  box::BoxLines::Line line = view_->TopLine();
+  box::BoxLines::Line line = view_->editor_.TopLine();
   const int start = line.start;
-  for (int row = 1; row < rows && view_->lines_.NextLine(&line); ++row) {
+  for (int row = 1; row < rows && view_->editor_.Lines().NextLine(&line); ++row) {
   }
   return {start, LineAt(line.start).end};
 }
@@ -44,29 +45,18 @@ int BoxView::UiaSource::PositionAt(POINT point) {
 }
 
 void BoxView::UiaSource::ShowPosition(int position, bool at_top) {
-  const box::BoxLines::Line target = view_->LineAt(position);
-  const int visible = view_->VisibleLines();
-  const int row = view_->RowOf(target);
-  if (row >= 0 && row < visible) return;  // it shows already
-  box::BoxLines::Line top = target;
-  if (!at_top) {
-    for (int i = 1; i < visible && view_->lines_.PreviousLine(&top); ++i) {
-    }
-  }
-  view_->SetTop(top.start);
+  view_->editor_.ShowLineOf(position, at_top);
   view_->PlaceSystemCaret();
 }
 
 bool BoxView::UiaSource::ReplaceText(std::wstring_view text) {
   BoxView& view = *view_;
-  if (view.read_only_) return false;
+  if (view.editor_.ReadOnly()) return false;
   view.Flush();
-  // Refused as a paste is, when a line would pass the box's longest
-  // (UserEdit).
-  const box::ControlText units = WithLineBreaks(text);
   // An empty box given no text: nothing to do, and nothing refused.
-  if (units.empty() && view.Length() == 0) return true;
-  return view.UserEdit(0, view.Length(), std::u16string_view(units.data(), units.size()), EditKind::kOther);
+  if (text.empty() && view.Length() == 0) return true;
+  // Refused as a paste is, when a line would pass the box's longest.
+  return view.EditFromElsewhere(0, view.Length(), text, box::EditKind::kOther);
 }
 
 std::wstring BoxView::UiaSource::Name() {

@@ -55,6 +55,6 @@ void FlushEditBoxes() {
   for (const auto& box : TheWorld().boxes) box->Flush();
 }
 
-void SetMaxLineBytesForTesting(std::size_t bytes) { TheWorld().max_line_bytes = bytes; }
+void SetMaxLineBytesForTesting(std::size_t bytes) { box::SetMaxLineBytesForTesting(bytes); }
 
 }  // namespace quorbel::win32

@@ -27,7 +27,7 @@ BoxView* FindEditBox(HWND window);
 void FlushEditBoxes();
 
 // A box holds lines of up to box::kMaxLineBytes (192 MiB), as on Linux, and
-// a text of up to kMaxEditBytes.  Makes every box take lines of at most
+// a text of up to box::kMaxTextBytes.  Makes every box take lines of at most
 // `bytes` (box::kMaxLineBytes again for that), so that tests can reach the
 // limit with short texts.
 void SetMaxLineBytesForTesting(std::size_t bytes);

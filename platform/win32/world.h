@@ -54,9 +54,6 @@ struct World {
 
   // The edit boxes' views, each until its window is destroyed (edit_box.cpp).
   std::vector<std::unique_ptr<BoxView>> boxes;
-  // The longest line a box takes: box::kMaxLineBytes, unless a test lowered
-  // it (SetMaxLineBytesForTesting, edit_box.cpp).
-  std::size_t max_line_bytes = box::kMaxLineBytes;
 
   // The skin (skin.cpp): the controls it has taken over, the hook that takes
   // over those created while it is on, and its colour scheme.

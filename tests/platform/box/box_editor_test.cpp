@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "editor_fixture.h"
+#include "key_rows.h"
 
 namespace quorbel::box {
 namespace {
@@ -41,82 +42,15 @@ Steps Keys(std::vector<std::pair<BoxKey, Modifiers>> keys) {
 
 constexpr Platform kAll[] = {Platform::kLinux, Platform::kWindows, Platform::kBrowser};
 
-// The keys, each row on a box 10 characters wide: the text before (bytes),
-// where the caret is, the keys, and the text and selection after.  The
-// caret's place is given as a selection; a row holds on the platforms it
-// names.
-struct KeyCase {
-  const char* name;
-  std::vector<Platform> platforms;
-  const char* before;
-  BoxEditor::Selection selection;
-  Steps steps;
-  const char* after;
-  BoxEditor::Selection selection_after;
-};
-
+// The keys of each platform, each row on a box 10 characters wide.
 TEST(BoxEditorKeys, EachPlatformsRows) {
-  const std::vector<Platform> all(std::begin(kAll), std::end(kAll));
-  const std::vector<Platform> linux_only = {Platform::kLinux};
-  const std::vector<Platform> not_linux = {Platform::kWindows, Platform::kBrowser};
-  const std::vector<Platform> not_windows = {Platform::kLinux, Platform::kBrowser};
-  const KeyCase cases[] = {
-      {"Right moves a character", all, "abc", {0, 0}, Keys({{kRight, 0}}), "abc", {1, 1}},
-      {"Left with a selection goes to its start", all, "abcdef", {1, 4}, Keys({{kLeft, 0}}), "abcdef", {1, 1}},
-      {"Shift+Right selects", all, "abc", {0, 0}, Keys({{kRight, kShift}, {kRight, kShift}}), "abc", {0, 2}},
-      {"Home and End on one line", all, "abc", {1, 1}, Keys({{kEnd, 0}}), "abc", {3, 3}},
-      // 15 x's: the view cuts the line after the tenth.
-      {"End on a cut line stays on it", all, "xxxxxxxxxxxxxxx", {2, 2}, Keys({{kEnd, 0}}), "xxxxxxxxxxxxxxx",
-       {10, 10}},
-      {"End after a space that hangs goes before it", all, "abcd efgh ijkl", {0, 0}, Keys({{kEnd, 0}}),
-       "abcd efgh ijkl", {9, 9}},
-      {"Down keeps the column", all, "abc\r\ndefgh", {2, 2}, Keys({{kDown, 0}}), "abc\r\ndefgh", {6, 6}},
-      {"Down on a cut line never lands at its end", all, "ab\r\nxxxxxxxxxxxxxxx", {2, 2},
-       Keys({{kEnd, 0}, {kDown, 0}}), "ab\r\nxxxxxxxxxxxxxxx", {5, 5}},
-      {"Ctrl+End and Ctrl+Home", all, "ab\r\ncd", {1, 1}, Keys({{kEnd, kCtrl}}), "ab\r\ncd", {5, 5}},
-      {"Shift+Up on the first row selects to the start", not_windows, "abc", {2, 2}, Keys({{kUp, kShift}}), "abc",
-       {2, 0}},
-      {"Shift+Down on the last row selects to the end", not_windows, "abc", {1, 1}, Keys({{kDown, kShift}}), "abc",
-       {1, 3}},
-      {"Shift+Up on the first row stays", {Platform::kWindows}, "abc", {2, 2}, Keys({{kUp, kShift}}), "abc", {2, 2}},
-      {"Up on the first row stays", all, "abc", {2, 2}, Keys({{kUp, 0}}), "abc", {2, 2}},
-      {"Ctrl+Right skips punctuation", not_linux, "ab, cd", {0, 0}, Keys({{kRight, kCtrl}}), "ab, cd", {4, 4}},
-      {"Ctrl+Right stops at punctuation", linux_only, "ab, cd", {0, 0}, Keys({{kRight, kCtrl}, {kRight, kCtrl}}),
-       "ab, cd", {4, 4}},
-      {"Ctrl+Right stops at a paragraph's end", linux_only, "ab\r\ncd", {0, 0}, Keys({{kRight, kCtrl}}),
-       "ab\r\ncd", {2, 2}},
-      {"Ctrl+Left stops at punctuation", linux_only, "ab, cd", {6, 6}, Keys({{kLeft, kCtrl}, {kLeft, kCtrl}}),
-       "ab, cd", {2, 2}},
-      {"Backspace", all, "abc", {3, 3}, Keys({{kBackspace, 0}}), "ab", {2, 2}},
-      {"Backspace at a line's start joins the lines", all, "ab\r\ncd", {3, 3}, Keys({{kBackspace, 0}}), "abcd",
-       {2, 2}},
-      {"Delete", all, "abc", {0, 0}, Keys({{kDelete, 0}}), "bc", {0, 0}},
-      {"Ctrl+Backspace deletes a word", all, "ab cd", {5, 5}, Keys({{kBackspace, kCtrl}}), "ab ", {3, 3}},
-      {"Ctrl+Backspace at a line's start only joins the lines", linux_only, "ab cd\r\nef", {6, 6},
-       Keys({{kBackspace, kCtrl}}), "ab cdef", {5, 5}},
-      {"Ctrl+Delete deletes a word", all, "ab cd", {0, 0}, Keys({{kDelete, kCtrl}}), "cd", {0, 0}},
-      {"Ctrl+K deletes to the paragraph's end", linux_only, "abc\r\ndef", {1, 1}, Keys({{kK, kCtrl}}), "a\r\ndef",
-       {1, 1}},
-      {"Enter is CR LF", all, "ab", {1, 1}, Keys({{kEnter, 0}}), "a\r\nb", {2, 2}},
-      {"Shift+Enter too", all, "ab", {1, 1}, Keys({{kEnter, kShift}}), "a\r\nb", {2, 2}},
-      {"Ctrl+A selects everything", all, "ab\r\ncd", {1, 1}, Keys({{kA, kCtrl}}), "ab\r\ncd", {0, 5}},
-      {"Shift+Delete cuts", all, "abc", {0, 2}, Keys({{kDelete, kShift}, {kEnd, 0}, {kInsert, kShift}}), "cab",
-       {3, 3}},
-      {"Ctrl+X, Ctrl+V", all, "abc", {0, 1}, Keys({{kX, kCtrl}, {kEnd, 0}, {kV, kCtrl}}), "bca", {3, 3}},
-      {"Ctrl+Insert copies", all, "abc", {0, 1}, Keys({{kInsert, kCtrl}, {kEnd, 0}, {kV, kCtrl}}), "abca", {4, 4}},
-      {"Ctrl+Z, Ctrl+Y", all, "abc", {3, 3}, Keys({{kBackspace, 0}, {kZ, kCtrl}, {kY, kCtrl}}), "ab", {2, 2}},
-      {"Ctrl+Shift+Z redoes", all, "abc", {3, 3}, Keys({{kBackspace, 0}, {kZ, kCtrl}, {kZ, kCtrl | kShift}}), "ab",
-       {2, 2}},
-      {"Alt+Backspace undoes", {Platform::kWindows}, "abc", {3, 3}, Keys({{kBackspace, 0}, {kBackspace, kAlt}}),
-       "abc", {3, 3}},
-  };
-  for (const KeyCase& c : cases) {
+  for (const testing::KeyRowCase& c : testing::KeyRowCases()) {
     for (Platform platform : c.platforms) {
       SCOPED_TRACE(std::string(c.name) + " on " + Name(platform));
       MemoryBox box(platform);
       box.SetText(c.before);
       box.Select(c.selection.anchor, c.selection.caret);
-      c.steps(box);
+      for (const auto& [key, modifiers] : c.keys) box.editor().Key(key, modifiers);
       EXPECT_EQ(box.Bytes(), c.after);
       EXPECT_EQ(box.Selection(), c.selection_after);
       EXPECT_EQ(box.host.told, box.Shown()) << "the notices add up to the text";

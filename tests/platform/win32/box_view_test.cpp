@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/box/key_rows.h"
 #include "platform/platform.h"
 #include "platform/win32/edit_box.h"
 #include "platform/win32/window_fixture.h"
@@ -91,54 +92,103 @@ class BoxViewTest : public testing::WindowTest {
 // "ab cd ef" CR LF "gh": EDIT units 0..8, the break 8..10, "gh" 10..12.
 constexpr char kTwoLines[] = "ab cd ef\r\ngh";
 
-TEST_F(BoxViewTest, KeysMoveSelectAndEditAsAnEditControlDoes) {
-  struct Case {
-    const char* name;
-    int from, to;  // the selection before, in EDIT units
-    std::function<void()> keys;
-    DWORD start, end;  // the selection after
-    std::string bytes;
-  } cases[] = {
-      {"Right", 0, 0, [] { testing::PressKey(VK_RIGHT); }, 1, 1, kTwoLines},
-      {"Right over a line break", 8, 8, [] { testing::PressKey(VK_RIGHT); }, 10, 10, kTwoLines},
-      {"Left with a selection goes to its start", 1, 5, [] { testing::PressKey(VK_LEFT); }, 1, 1, kTwoLines},
-      {"Shift+Right", 0, 0, [] { testing::PressKey(VK_RIGHT, true); }, 0, 1, kTwoLines},
-      {"Ctrl+Right to the next word", 0, 0, [] { testing::PressKey(VK_RIGHT, false, true); }, 3, 3, kTwoLines},
-      {"Ctrl+Left to the word's start", 5, 5, [] { testing::PressKey(VK_LEFT, false, true); }, 3, 3, kTwoLines},
-      {"Ctrl+Shift+Right selects to the next word", 0, 0, [] { testing::PressKey(VK_RIGHT, true, true); }, 0, 3,
-       kTwoLines},
-      {"Home", 5, 5, [] { testing::PressKey(VK_HOME); }, 0, 0, kTwoLines},
-      {"End", 1, 1, [] { testing::PressKey(VK_END); }, 8, 8, kTwoLines},
-      {"Shift+End", 1, 1, [] { testing::PressKey(VK_END, true); }, 1, 8, kTwoLines},
-      {"Ctrl+End", 0, 0, [] { testing::PressKey(VK_END, false, true); }, 12, 12, kTwoLines},
-      {"Ctrl+Home", 12, 12, [] { testing::PressKey(VK_HOME, false, true); }, 0, 0, kTwoLines},
-      {"Ctrl+Shift+Home", 11, 11, [] { testing::PressKey(VK_HOME, true, true); }, 0, 11, kTwoLines},
-      {"Down keeps the column", 1, 1, [] { testing::PressKey(VK_DOWN); }, 11, 11, kTwoLines},
-      {"Up keeps the column", 11, 11, [] { testing::PressKey(VK_UP); }, 1, 1, kTwoLines},
-      {"Down on the last line stays", 11, 11, [] { testing::PressKey(VK_DOWN); }, 11, 11, kTwoLines},
-      {"Page Down goes as far as there are lines", 1, 1, [] { testing::PressKey(VK_NEXT); }, 11, 11, kTwoLines},
-      {"Shift+Page Up", 11, 11, [] { testing::PressKey(VK_PRIOR, true); }, 1, 11, kTwoLines},
-      {"Ctrl+A selects all", 3, 3, [] { testing::PressKey('A', false, true); }, 0, 12, kTwoLines},
-      {"Backspace", 2, 2, [] { testing::PressKey(VK_BACK); }, 1, 1, "a cd ef\r\ngh"},
-      {"Backspace at a line's start joins the lines", 10, 10, [] { testing::PressKey(VK_BACK); }, 8, 8,
-       "ab cd efgh"},
-      {"Delete", 0, 0, [] { testing::PressKey(VK_DELETE); }, 0, 0, "b cd ef\r\ngh"},
-      {"Delete removes the selection", 2, 6, [] { testing::PressKey(VK_DELETE); }, 2, 2, "abef\r\ngh"},
-      {"Ctrl+Backspace removes the word before", 5, 5, [] { testing::PressKey(VK_BACK, false, true); }, 3, 3,
-       "ab  ef\r\ngh"},
-      {"Ctrl+Delete removes to the next word", 3, 3, [] { testing::PressKey(VK_DELETE, false, true); }, 3, 3,
-       "ab ef\r\ngh"},
-      {"Enter is CR LF", 2, 2, [] { testing::PressKey(VK_RETURN); }, 4, 4, "ab\r\n cd ef\r\ngh"},
-      {"typing replaces the selection", 0, 2, [] { testing::Type("中"); }, 1, 1, "\xD6\xD0 cd ef\r\ngh"},
+// The virtual key of a key of the editor's table.
+WORD VirtualKeyOf(box::BoxKey key) {
+  using enum box::BoxKey;
+  switch (key) {
+    case kLeft: return VK_LEFT;
+    case kRight: return VK_RIGHT;
+    case kUp: return VK_UP;
+    case kDown: return VK_DOWN;
+    case kHome: return VK_HOME;
+    case kEnd: return VK_END;
+    case kPageUp: return VK_PRIOR;
+    case kPageDown: return VK_NEXT;
+    case kBackspace: return VK_BACK;
+    case kDelete: return VK_DELETE;
+    case kInsert: return VK_INSERT;
+    case kEnter: return VK_RETURN;
+    case kA: return 'A';
+    case kC: return 'C';
+    case kK: return 'K';
+    case kV: return 'V';
+    case kX: return 'X';
+    case kY: return 'Y';
+    case kZ: return 'Z';
+  }
+  return 0;
+}
+
+// A key with its modifiers held, through the system's input as a keyboard
+// gives it (Alt's keys arrive as WM_SYSKEYDOWN).
+void PressWithModifiers(box::BoxKey key, box::Modifiers modifiers) {
+  std::vector<INPUT> inputs;
+  const auto add = [&inputs](WORD vk, bool up) {
+    INPUT input = {};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = vk;
+    input.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC));
+    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    inputs.push_back(input);
   };
-  for (const Case& c : cases) {
+  const std::pair<box::Modifiers, WORD> held[] = {
+      {box::kCtrl, VK_CONTROL}, {box::kShift, VK_SHIFT}, {box::kAlt, VK_MENU}};
+  for (const auto& [modifier, vk] : held) {
+    if (modifiers & modifier) add(vk, false);
+  }
+  add(VirtualKeyOf(key), false);
+  add(VirtualKeyOf(key), true);
+  for (const auto& [modifier, vk] : held) {
+    if (modifiers & modifier) add(vk, true);
+  }
+  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+  Pump();
+}
+
+// The editor's key rows of Windows, replayed on the real box through the
+// keyboard; those that need a line cut ten characters in are the box in
+// memory's (ALineCutAtTheEdgeStaysInTheView holds the cut's rules here).
+TEST_F(BoxViewTest, TheEditorsKeyRowsHoldOnTheRealBox) {
+  for (const box::testing::KeyRowCase& c : box::testing::KeyRowCases()) {
+    if (c.wraps || std::find(c.platforms.begin(), c.platforms.end(), box::Platform::kWindows) == c.platforms.end()) {
+      continue;
+    }
     SCOPED_TRACE(c.name);
-    Show(kTwoLines);
+    Show(c.before);
     SetFocus(Box());
-    Select(c.from, c.to);
-    c.keys();
-    EXPECT_EQ(Selection(), std::make_pair(c.start, c.end));
-    EXPECT_EQ(Bytes(), c.bytes);
+    View().SetSelection(c.selection.anchor, c.selection.caret);
+    for (const auto& [key, modifiers] : c.keys) PressWithModifiers(key, modifiers);
+    EXPECT_EQ(Bytes(), c.after);
+    EXPECT_EQ(View().CurrentSelection(), c.selection_after);
+  }
+}
+
+TEST_F(BoxViewTest, TypingReplacesTheSelection) {
+  Show(kTwoLines);
+  SetFocus(Box());
+  Select(0, 2);
+  testing::Type("中");
+  EXPECT_EQ(Selection(), std::make_pair(DWORD{1}, DWORD{1}));
+  EXPECT_EQ(Bytes(), "\xD6\xD0 cd ef\r\ngh");
+}
+
+// Windows' keyboard sends Ctrl+Backspace's WM_CHAR as BS with Ctrl held,
+// not only as DEL: either way it deletes the word before, once.
+TEST_F(BoxViewTest, CtrlBackspaceDeletesAWordWhateverItsCharacter) {
+  for (const wchar_t ch : {L'\b', L'\x7F'}) {
+    SCOPED_TRACE(static_cast<int>(ch));
+    Show("ab cd");
+    SetFocus(Box());
+    Select(5, 5);
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    keys[VK_CONTROL] = 0x80;
+    SetKeyboardState(keys);
+    SendMessageW(Box(), WM_KEYDOWN, VK_BACK, 1);
+    SendMessageW(Box(), WM_CHAR, ch, 1);
+    keys[VK_CONTROL] = 0;
+    SetKeyboardState(keys);
+    EXPECT_EQ(Bytes(), "ab ");
   }
 }
 
@@ -491,6 +541,95 @@ TEST_F(BoxViewTest, ALineCutAtTheEdgeStaysInTheView) {
   EXPECT_EQ(Clipboard(), testing::Wide(Bytes()));
   EXPECT_EQ(testing::WindowText(Box()), testing::Wide(Bytes()));
   EXPECT_EQ(SendMessageW(Box(), EM_GETLINECOUNT, 0, 0) > 1, true) << "EDIT's lines are the view's";
+}
+
+// A click past the end of a line the view cut stays on that line, before
+// its last character (the next line's start would show the caret a row
+// below the click).
+TEST_F(BoxViewTest, AClickPastACutLinesEndStaysOnIt) {
+  Show(std::string(300, 'x'));
+  SetFocus(Box());
+  const int cut = View().LineAt(0).end;
+  ASSERT_LT(cut, 300) << "the run is cut";
+  RECT client;
+  GetClientRect(Box(), &client);
+  Click({client.right - 1, 2});
+  EXPECT_EQ(View().CurrentSelection(), (win32::BoxView::Selection{cut - 1, cut - 1}));
+  POINT caret = {};
+  GetCaretPos(&caret);
+  EXPECT_EQ(caret.y, 0) << "the caret is on the row clicked";
+}
+
+// The view's scrolling: lines put in at the top of the view show there,
+// and Page Down, the wheel and a drag held below stop with the last page
+// full, as EDIT stops.
+TEST_F(BoxViewTest, TheViewShowsWhatIsPutInAtItsTopAndStopsAtTheLastPage) {
+  Show("");
+  SetFocus(Box());
+  SetClipboard(L"first line\r\nsecond line\r\nthird line");
+  testing::PressKey('V', false, true);
+  EXPECT_EQ(SendMessageW(Box(), EM_GETFIRSTVISIBLELINE, 0, 0), 0) << "a paste into an empty box shows from its start";
+
+  std::string lines;
+  for (int i = 0; i < 50; ++i) lines += (i ? "\r\n" : "") + ("line " + std::to_string(i));
+  RECT client;
+  GetClientRect(Box(), &client);
+  const TEXTMETRICW metrics = [] {
+    TEXTMETRICW m = {};
+    const HDC dc = GetDC(Box());
+    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(Box(), WM_GETFONT, 0, 0)));
+    GetTextMetricsW(dc, &m);
+    SelectObject(dc, old);
+    ReleaseDC(Box(), dc);
+    return m;
+  }();
+  const LRESULT rows = std::max<LONG>(1, client.bottom / metrics.tmHeight);
+  const LRESULT last_top = 50 - rows;
+  struct Case {
+    const char* name;
+    std::function<void()> scroll;
+  } const cases[] = {
+      {"Page Down nine times", [] { for (int i = 0; i < 9; ++i) testing::PressKey(VK_NEXT); }},
+      {"the wheel", [] { for (int i = 0; i < 30; ++i) SendMessageW(Box(), WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 0); }},
+      {"EM_LINESCROLL", [] { SendMessageW(Box(), EM_LINESCROLL, 0, 100); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Show(lines);
+    SetFocus(Box());
+    Select(0, 0);
+    c.scroll();
+    EXPECT_EQ(SendMessageW(Box(), EM_GETFIRSTVISIBLELINE, 0, 0), last_top);
+  }
+  // Enter at the start of the first line shown keeps that line in sight.
+  Show(lines);
+  SendMessageW(Box(), EM_LINESCROLL, 0, 10);
+  const LRESULT top = SendMessageW(Box(), EM_LINEINDEX, 10, 0);
+  Select(static_cast<int>(top), static_cast<int>(top));
+  testing::PressKey(VK_RETURN);
+  EXPECT_EQ(SendMessageW(Box(), EM_GETFIRSTVISIBLELINE, 0, 0), 10);
+}
+
+// A drag after a double click goes on by whole words, and a drag that
+// moves text within the box is one step of the undo history.
+TEST_F(BoxViewTest, ADragAfterADoubleClickGoesByWordsAndAMoveIsOneStep) {
+  Show("abc def ghi jkl");
+  SetFocus(Box());
+  Click(PointOf(5));
+  Mouse(WM_LBUTTONDBLCLK, PointOf(5), MK_LBUTTON);
+  Mouse(WM_MOUSEMOVE, PointOf(13), MK_LBUTTON);
+  Mouse(WM_LBUTTONUP, PointOf(13));
+  EXPECT_EQ(Selection(), std::make_pair(DWORD{4}, DWORD{15})) << "from \"def\" to the end of \"jkl\"";
+
+  Show("abc def ghi");
+  SetFocus(Box());
+  Select(0, 3);  // "abc"
+  Mouse(WM_LBUTTONDOWN, PointOf(1), MK_LBUTTON);
+  Mouse(WM_MOUSEMOVE, PointOf(9), MK_LBUTTON);
+  Mouse(WM_LBUTTONUP, PointOf(9));
+  ASSERT_EQ(Bytes(), " def gabchi");
+  testing::PressKey('Z', false, true);
+  EXPECT_EQ(Bytes(), "abc def ghi") << "one Ctrl+Z undoes the move";
 }
 
 // An input method's context for the box, or null where Wine has none: its

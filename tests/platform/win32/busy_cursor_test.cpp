@@ -41,7 +41,7 @@ class CursorWhileShown {
   HCURSOR seen_ = nullptr;
 };
 
-static_assert(3 * 90000 >= win32::kBusyCursorUnits && 3 * 100 < win32::kBusyCursorUnits);
+static_assert(3 * 90000 >= box::kBusyUnits && 3 * 100 < box::kBusyUnits);
 
 class BusyCursorTest : public WindowTest {};
 
@@ -54,7 +54,7 @@ TEST_F(BusyCursorTest, TheWaitCursorShowsOnlyWhileALongResultIsShown) {
     HCURSOR while_shown;
   } cases[] = {
       {"a short result", 100, arrow},
-      // 90,000 bytes list as 270,000 units, past kBusyCursorUnits.
+      // 90,000 bytes list as 270,000 units, past box::kBusyUnits.
       {"a long result", 90000, wait},
   };
   for (const Case& c : cases) {

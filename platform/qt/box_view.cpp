@@ -9,9 +9,11 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <functional>
 #include <utility>
+#include <vector>
 
 #include "platform/qt/box_accessible.h"
 #include "platform/qt/document_cursor.h"
@@ -45,6 +47,74 @@ class NoLayout : public QAbstractTextDocumentLayout {
 
 }  // namespace
 
+// The box's text as a screen reader was last told it.  Kept only while a
+// reader may listen, it costs a second copy of the text then, in pieces of
+// at most kPiece units, so that an edit costs what it changes and a walk
+// over the pieces, never a copy of the whole text.
+class BoxView::ReaderCopy {
+ public:
+  explicit ReaderCopy(QTextDocument* document) {
+    const int length = document->characterCount() - 1;
+    for (int from = 0; from < length; from += kPiece) {
+      pieces_.push_back(BoxText(document, from, std::min(length, from + kPiece)));
+    }
+    size_ = length;
+  }
+
+  int Size() const { return size_; }
+
+  // Replaces units [position, position + removed), which the copy holds,
+  // with `inserted`; gives the units it replaced.
+  QString Replace(int position, int removed, const QString& inserted) {
+    const std::size_t first = SplitAt(position);
+    const std::size_t last = SplitAt(position + removed);
+    QString gone;
+    gone.reserve(removed);
+    for (std::size_t i = first; i < last; ++i) gone += pieces_[i];
+    pieces_.erase(pieces_.begin() + static_cast<std::ptrdiff_t>(first),
+                  pieces_.begin() + static_cast<std::ptrdiff_t>(last));
+    std::vector<QString> fresh;
+    for (qsizetype from = 0; from < inserted.size(); from += kPiece) fresh.push_back(inserted.mid(from, kPiece));
+    pieces_.insert(pieces_.begin() + static_cast<std::ptrdiff_t>(first), fresh.begin(), fresh.end());
+    size_ += static_cast<int>(inserted.size()) - removed;
+    // The edit's ends leave pieces cut short: joined with their neighbours
+    // where they fit, typing keeps few pieces.
+    JoinWithPrevious(first + fresh.size());
+    JoinWithPrevious(first);
+    return gone;
+  }
+
+ private:
+  static constexpr int kPiece = 8192;
+
+  // Makes a piece start at `position`; gives its index (the count of pieces
+  // for the end of the text).
+  std::size_t SplitAt(int position) {
+    int start = 0;
+    for (std::size_t i = 0; i < pieces_.size(); ++i) {
+      if (position == start) return i;
+      const int end = start + static_cast<int>(pieces_[i].size());
+      if (position < end) {
+        QString tail = pieces_[i].mid(position - start);
+        pieces_[i].truncate(position - start);
+        pieces_.insert(pieces_.begin() + static_cast<std::ptrdiff_t>(i + 1), std::move(tail));
+        return i + 1;
+      }
+      start = end;
+    }
+    return pieces_.size();
+  }
+
+  void JoinWithPrevious(std::size_t i) {
+    if (i == 0 || i >= pieces_.size() || pieces_[i - 1].size() + pieces_[i].size() > kPiece) return;
+    pieces_[i - 1] += pieces_[i];
+    pieces_.erase(pieces_.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+
+  std::vector<QString> pieces_;
+  int size_ = 0;
+};
+
 BoxView::BoxView(QWidget* parent)
     : QAbstractScrollArea(parent), document_(new QTextDocument(this)), lines_(document_), cursor_(document_) {
   World& world = TheWorld();
@@ -66,10 +136,17 @@ BoxView::BoxView(QWidget* parent)
   // Connected first, so that whoever listens to the document after the
   // view sees the lines up to date.
   connect(document_, &QTextDocument::contentsChange, this, &BoxView::OnContentsChange);
+  QAccessible::installActivationObserver(this);
+  if (QAccessible::isActive()) reader_copy_ = std::make_unique<ReaderCopy>(document_);
   Relayout();
 }
 
-BoxView::~BoxView() = default;
+BoxView::~BoxView() { QAccessible::removeActivationObserver(this); }
+
+void BoxView::accessibilityActiveChanged(bool active) {
+  unheard_.reset();
+  reader_copy_ = active ? std::make_unique<ReaderCopy>(document_) : nullptr;
+}
 
 QString BoxView::toPlainText() const { return document_->toPlainText(); }
 
@@ -125,9 +202,13 @@ void BoxView::OnContentsChange(int position, int removed, int added) {
   line_end_caret_ = -1;
   told_ = {position, removed, added};
   lines_.OnContentsChange(position, removed, added);
-  if (QAccessible::isActive()) {
-    QAccessibleEvent event(this, QAccessible::TextUpdated);
-    QAccessible::updateAccessibility(&event);
+  if (reader_copy_) {
+    NoteChange(*told_);
+    // Reading the document here also has its layout told of this change
+    // before a handler after the view's (the box's repair) changes the text
+    // again: the layout then hears that change alone, and the view knows it
+    // for one the reader has not heard.
+    TellReader();
   }
   if (top_ > position) {
     SetTop(std::max(position, top_ + added - removed));
@@ -156,6 +237,59 @@ void BoxView::OnLayoutChange(int position, int removed, int added) {
   ++changes_;
   lines_.Forget(change.position, change.position + change.added);
   SetTop(std::min(top_, document_->characterCount() - 1));
+  // The reader hears it once the document may be read: with the caret's
+  // move that ends the box's repair, or with the next change.
+  if (reader_copy_) NoteChange(change);
+}
+
+void BoxView::NoteChange(const Change& change) {
+  const int before = reader_copy_->Size();
+  const int now = document_->characterCount() - 1;
+  // Qt may count the document's closing paragraph in both numbers.
+  const int removed = std::clamp(change.removed, 0, std::max(0, before - change.position));
+  const int added = std::clamp(change.added, 0, std::max(0, now - change.position));
+  if (unheard_ || change.position < 0 || change.position > before || before - removed + added != now) {
+    // A second change before the reader heard the first, or a report that
+    // does not add up: the reader hears the whole text anew, which comes
+    // down to what differs once the ends that stayed are left out.
+    unheard_ = Change{0, before, now};
+    return;
+  }
+  unheard_ = Change{change.position, removed, added};
+}
+
+void BoxView::TellReader() {
+  if (!reader_copy_ || !unheard_) return;
+  const Change change = *unheard_;
+  unheard_.reset();
+  const QString put = BoxText(document_, change.position, change.position + change.added);
+  const QString gone = reader_copy_->Replace(change.position, change.removed, put);
+  // What the change left as it was at either end is not told: the box's
+  // repair puts back the characters around the one it changed, and the
+  // reader would read them again.  Never between the halves of a pair.
+  const qsizetype most = std::min(gone.size(), put.size());
+  qsizetype head = 0;
+  while (head < most && gone[head] == put[head]) ++head;
+  while (head > 0 && gone[head - 1].isHighSurrogate()) --head;
+  qsizetype tail = 0;
+  while (tail < most - head && gone[gone.size() - 1 - tail] == put[put.size() - 1 - tail]) ++tail;
+  while (tail > 0 && gone[gone.size() - tail].isLowSurrogate()) --tail;
+  const int position = change.position + static_cast<int>(head);
+  const QString removed = gone.mid(head, gone.size() - head - tail);
+  const QString inserted = put.mid(head, put.size() - head - tail);
+  if (removed.isEmpty() && inserted.isEmpty()) return;
+  // The event's class is the one its type says: a bridge to the platform
+  // casts the event to it and reads the change from it.
+  if (removed.isEmpty()) {
+    QAccessibleTextInsertEvent event(this, position, inserted);
+    QAccessible::updateAccessibility(&event);
+  } else if (inserted.isEmpty()) {
+    QAccessibleTextRemoveEvent event(this, position, removed);
+    QAccessible::updateAccessibility(&event);
+  } else {
+    QAccessibleTextUpdateEvent event(this, position, removed, inserted);
+    QAccessible::updateAccessibility(&event);
+  }
 }
 
 void BoxView::ensureCursorVisible() {
@@ -215,16 +349,29 @@ BoxLines::Line BoxView::CaretLine() {
 }
 
 void BoxView::CaretMoved(bool told) {
+  // The text first: the caret's place is one in the text the reader has.
+  TellReader();
   if (cursor_.position() != line_end_caret_) line_end_caret_ = -1;
   ResetBlink();
   viewport()->update();
-  if (told || cursor_.position() != last_position_ || cursor_.anchor() != last_anchor_) {
-    const bool selection_changed = cursor_.anchor() != last_anchor_ || cursor_.hasSelection();
-    last_position_ = cursor_.position();
-    last_anchor_ = cursor_.anchor();
+  const int position = cursor_.position();
+  const int anchor = cursor_.anchor();
+  if (told || position != last_position_ || anchor != last_anchor_) {
+    const bool selection_changed = anchor != last_anchor_ || cursor_.hasSelection();
+    // The reader hears of the selection as Qt's own editors tell it: when
+    // one comes or goes, or its ends move.
+    const bool had_selection = last_anchor_ != last_position_;
+    const bool selection_moved = had_selection != cursor_.hasSelection() ||
+                                 (cursor_.hasSelection() && (position != last_position_ || anchor != last_anchor_));
+    last_position_ = position;
+    last_anchor_ = anchor;
     if (QAccessible::isActive()) {
-      QAccessibleTextCursorEvent event(this, cursor_.position());
+      QAccessibleTextCursorEvent event(this, position);
       QAccessible::updateAccessibility(&event);
+      if (selection_moved) {
+        QAccessibleTextSelectionEvent selection(this, anchor, position);
+        QAccessible::updateAccessibility(&selection);
+      }
     }
     emit cursorPositionChanged();
     if (selection_changed) emit selectionChanged();

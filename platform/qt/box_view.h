@@ -21,6 +21,7 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QAccessible>
 #include <QBasicTimer>
 #include <QPoint>
 #include <QString>
@@ -29,6 +30,7 @@
 #include <QTextDocument>
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -39,7 +41,7 @@ class QMenu;
 
 namespace quorbel::qt {
 
-class BoxView : public QAbstractScrollArea {
+class BoxView : public QAbstractScrollArea, private QAccessible::ActivationObserver {
   Q_OBJECT
   // For style sheets: quorbel--qt--BoxView[readOnly="true"].
   Q_PROPERTY(bool readOnly READ isReadOnly WRITE setReadOnly)
@@ -116,6 +118,9 @@ class BoxView : public QAbstractScrollArea {
  private:
   void OnContentsChange(int position, int removed, int added);
   void OnLayoutChange(int position, int removed, int added);
+  // QAccessible::ActivationObserver: a screen reader begins or stops
+  // listening.
+  void accessibilityActiveChanged(bool active) override;
   void Relayout();
   qreal LineHeight() const;
   qreal Margin() const;
@@ -249,6 +254,23 @@ class BoxView : public QAbstractScrollArea {
     bool operator==(const Change&) const = default;
   };
   std::optional<Change> told_;
+
+  // While a screen reader may listen, the text as it was last told it: a
+  // removal tells it the text that went, which the document no longer has
+  // once it reports the change (box_view.cpp).
+  class ReaderCopy;
+  std::unique_ptr<ReaderCopy> reader_copy_;
+  // The document's change that the reader has not heard yet: units
+  // [position, position + removed) of its copy became `added` units of the
+  // document.
+  std::optional<Change> unheard_;
+  // Takes a change the document reported as the unheard one.
+  void NoteChange(const Change& change);
+  // Tells the reader the unheard change in the events Qt's own editors send
+  // for one (an insert, a removal, or both), with the text removed and the
+  // text put in.  Reads the document, so never while the document tells its
+  // layout of a change.
+  void TellReader();
 };
 
 }  // namespace quorbel::qt

@@ -48,12 +48,14 @@ EM_ASYNC_JS(int, quorbel_dom_next_event, (int wait), { return await Module.dom.n
 EM_JS(int, quorbel_dom_event_unit, (), { return Module.dom.current.unit; });
 
 EM_JS(int, quorbel_dom_edit_units, (), { return Module.dom.current.text.length; });
-EM_JS(void, quorbel_dom_edit, (int* numbers, char16_t* text), {
+EM_JS(void, quorbel_dom_edit, (int* numbers, double* place, char16_t* text), {
   const edit = Module.dom.current;
-  HEAP32[numbers >> 2] = edit.key;
-  HEAP32[(numbers >> 2) + 1] = edit.shift ? 1 : 0;
-  HEAP32[(numbers >> 2) + 2] = edit.ctrl ? 1 : 0;
-  HEAP32[(numbers >> 2) + 3] = edit.typed ? 1 : 0;
+  HEAP32[numbers >> 2] = edit.request;
+  HEAP32[(numbers >> 2) + 1] = edit.key;
+  HEAP32[(numbers >> 2) + 2] = edit.modifiers;
+  HEAP32[(numbers >> 2) + 3] = edit.target;
+  HEAPF64[place >> 3] = edit.x;
+  HEAPF64[(place >> 3) + 1] = edit.y;
   QuorbelDom.write(edit.text, text);
 });
 
@@ -82,6 +84,10 @@ EM_JS(void, quorbel_dom_box_accessible,
         Module.dom.boxAccessible(unit, text ? QuorbelDom.text(text, units) : null, from, anchor, caret);
       });
 EM_JS(void, quorbel_dom_busy, (), { Module.dom.busy(); });
+EM_JS(void, quorbel_dom_auto_scroll, (int unit, int on, int ms), { Module.dom.autoScroll(unit, !!on, ms); });
+EM_JS(void, quorbel_dom_set_clipboard_text, (const char16_t* text, int units), {
+  Module.dom.setClipboardText(QuorbelDom.text(text, units));
+});
 EM_JS(void, quorbel_dom_give_text, (const char16_t* text, int units), {
   Module.dom.given = QuorbelDom.text(text, units);
 });
@@ -158,11 +164,14 @@ BoxEdit DomCurrentEdit() {
   BoxEdit edit{};
   edit.text.resize(static_cast<std::size_t>(quorbel_dom_edit_units()));
   int numbers[4];
-  quorbel_dom_edit(numbers, edit.text.data());
-  edit.key = numbers[0];
-  edit.shift = numbers[1] != 0;
-  edit.ctrl = numbers[2] != 0;
-  edit.typed = numbers[3] != 0;
+  double place[2];
+  quorbel_dom_edit(numbers, place, edit.text.data());
+  edit.request = static_cast<EditRequest>(numbers[0]);
+  edit.key = numbers[1];
+  edit.modifiers = static_cast<box::Modifiers>(numbers[2]);
+  edit.target = static_cast<Unit>(numbers[3]);
+  edit.x = place[0];
+  edit.y = place[1];
   return edit;
 }
 
@@ -194,6 +203,12 @@ void DomBoxAccessible(Unit box, const char16_t* text, std::size_t units, std::si
 }
 
 void DomBusy() { quorbel_dom_busy(); }
+
+void DomAutoScroll(Unit box, bool on, int ms) { quorbel_dom_auto_scroll(Id(box), on, ms); }
+
+void DomSetClipboardText(std::u16string_view text) {
+  quorbel_dom_set_clipboard_text(text.data(), Units(text.size()));
+}
 
 void DomGiveText(std::u16string_view text) { quorbel_dom_give_text(text.data(), Units(text.size())); }
 

@@ -77,13 +77,18 @@ void DomPostClose();
 // until the user does something) or, with `wait` false, gives kNone when
 // none waits.  It becomes the current event, which DomCurrentEdit reads.
 Event DomNextEvent(bool wait);
-// What the user asked a box's view to edit, which the current event, a
-// kEdit, carries: a key of the group "boxKey" with its modifiers, or (key
-// -1) a text typed, pasted or committed.  The view edits in the program's
-// turn, where memory that cannot be had ends in the failure report.
+// What the user asked a box to edit, which the current event, a kEdit,
+// carries: a key of the group "boxKey" with its modifiers (group
+// "modifier"), a text typed, pasted or committed, a cut, or a drop of the
+// selection at (x, y) of the box `target`, in its own pixels (copied with
+// kCtrl in `modifiers`).  The box edits in the program's turn, where memory
+// that cannot be had ends in the failure report.
 struct BoxEdit {
+  EditRequest request;
   int key;
-  bool shift, ctrl, typed;
+  box::Modifiers modifiers;
+  Unit target;
+  double x, y;
   box::ControlText text;
 };
 BoxEdit DomCurrentEdit();
@@ -118,7 +123,14 @@ void DomBoxAccessible(Unit box, const char16_t* text, std::size_t units, std::si
                       std::size_t anchor, std::size_t caret);
 // The mouse shows the wait cursor until the page has drawn again.
 void DomBusy();
-// Hands `text` to the page, which was asking for it (copy, its tests).
+// While on, the page calls the box's quorbel_box_auto_scroll every `ms`
+// milliseconds (a timer of the page's, as its other events call in).
+void DomAutoScroll(Unit box, bool on, int ms);
+// Puts `text` on the clipboard, through the copy or cut event the page is
+// handling: a page may write the clipboard only then.  Outside such an
+// event it does nothing.
+void DomSetClipboardText(std::u16string_view text);
+// Hands `text` to the page, which was asking for it (its tests).
 void DomGiveText(std::u16string_view text);
 
 // A message box with `text`, `caption`, the icon and the buttons as (label,

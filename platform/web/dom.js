@@ -9,10 +9,11 @@
 //   - a box's elements for its view of our own (box_view.h): the rows on
 //     screen, the caret, and the focused hidden <textarea> at the caret
 //     that takes the user's keys, text, input method and clipboard and is
-//     the box for screen readers; what the user does goes to the view;
+//     the box for screen readers; what the user does goes to the box's
+//     editor, which decides what a key does (the program's key table);
 //   - the queue of what the user did, which the program's message loop
-//     waits on: clicks, closing the window, and every change to a box's text
-//     (the view tells the exact change);
+//     waits on: clicks, closing the window, and every edit the user asks of
+//     a box;
 //   - the keyboard rule, asked before a key reaches a control;
 //   - message boxes as <dialog>s, modal or not;
 //   - the page's state after the program ended.
@@ -35,6 +36,7 @@ var QuorbelDom = class {
     this.idleWaiters = [];
     this.paints = new Set();  // boxes whose view draws once this script is done
     this.given = '';  // a text the program handed over (DomGiveText)
+    this.clipboardEvent = null;  // the copy or cut event being handled
     this.canvas = null;  // measures characters in a box's font
     this.codes = Object.create(null);  // group -> name -> number, as the program gave them
     this.namesByCode = Object.create(null);  // group -> number -> name
@@ -356,7 +358,7 @@ var QuorbelDom = class {
     input.dataset.unit = unit;
     input.setAttribute('autocomplete', 'off');
     element.append(rows, input);
-    const box = {element, rows, caret, input, lineHeight: 16, wheel: 0, from: 0, pressed: false};
+    const box = {element, rows, caret, input, lineHeight: 16, from: 0, autoScroll: 0};
     this.boxes.set(unit, box);
 
     // A script's focus on the box (and the browser's) goes to its textarea.
@@ -372,20 +374,24 @@ var QuorbelDom = class {
     });
     input.addEventListener('keydown', (event) => this.boxKey(unit, event));
     input.addEventListener('beforeinput', (event) => this.boxBeforeInput(unit, event));
+    // The clipboard is the browser's: a page reads it only in a paste event
+    // and writes it only in a copy or cut event, whichever key, menu or
+    // command brought them.
     input.addEventListener('paste', (event) => {
       event.preventDefault();
       // Line breaks as a textarea takes them: CR LF and a lone CR are '\n'.
       const text = event.clipboardData.getData('text/plain').replace(/\r\n?/g, '\n');
-      this.insert(unit, text, false);
+      this.edit(unit, 'paste', {text});
     });
     for (const name of ['copy', 'cut']) {
       input.addEventListener(name, (event) => {
         event.preventDefault();
-        Module._quorbel_box_copy(unit);
-        if (!this.given) return;
-        event.clipboardData.setData('text/plain', this.given);
-        this.given = '';
-        if (name === 'cut') this.editKey(unit, 'Backspace', false, false);
+        // The box puts its selection there (setClipboardText); a cut's edit
+        // waits its turn in the queue.
+        this.clipboardEvent = event;
+        const copied = Module._quorbel_box_copy(unit, name === 'cut' ? 1 : 0);
+        this.clipboardEvent = null;
+        if (copied && name === 'cut') this.edit(unit, 'cut');
       });
     }
     // The input method's text shows at the caret and reaches the view once,
@@ -397,46 +403,42 @@ var QuorbelDom = class {
       this.compose(unit, '');
       // The textarea took the composition itself: it shows the view's text again.
       this.boxAccessible(unit, box.text || '', box.from, box.anchor || 0, box.caretAt || 0);
-      if (event.data) this.insert(unit, event.data, true);
+      if (event.data) this.edit(unit, 'insert', {text: event.data});
     });
 
-    const Mouse = (event, action, shift) => {
-      // In the box's own pixels, however the window is scaled to the screen.
-      const rect = rows.getBoundingClientRect();
-      const scale = rows.offsetWidth ? rect.width / rows.offsetWidth : 1;
-      Module._quorbel_box_mouse(unit, this.code('mouse', action), (event.clientX - rect.left) / scale,
-                                (event.clientY - rect.top) / scale, shift ? 1 : 0);
+    // The mouse goes to the box's editor with each event's time: the editor
+    // counts a double and a triple click, and a press inside the selection
+    // that moves drags the text, to be dropped where it is let go.
+    const Mouse = (event, action) => {
+      const place = this.placeIn(unit, event);
+      const result = Module._quorbel_box_mouse(unit, this.code('mouse', action), place.x, place.y,
+                                               this.modifiersOf(event), event.timeStamp);
+      return this.nameOf('mouseResult', result);
     };
     element.addEventListener('mousedown', (event) => {
       if (event.button !== 0) return;
       event.preventDefault();
       input.focus({preventScroll: true});
-      // A second press soon after the first and near it is a double click,
-      // also where the browser does not count it (Firefox's driver).
-      const last = box.lastPress;
-      const soon = last && event.timeStamp - last.time < 500 &&
-                   Math.abs(event.clientX - last.x) < 4 && Math.abs(event.clientY - last.y) < 4;
-      const action = (event.detail >= 2 && event.detail % 2 === 0) || soon ? 'double' : 'press';
-      box.lastPress = action === 'press' ? {time: event.timeStamp, x: event.clientX, y: event.clientY} : null;
-      box.pressed = true;
-      Mouse(event, action, event.shiftKey);
-      const move = (moved) => Mouse(moved, 'drag', false);
+      Mouse(event, 'press');
+      const move = (moved) => Mouse(moved, 'move');
       const up = (released) => {
         document.removeEventListener('mousemove', move, true);
         document.removeEventListener('mouseup', up, true);
-        box.pressed = false;
-        Mouse(released, 'release', false);
+        if (Mouse(released, 'release') === 'drop') this.drop(unit, released);
       };
       document.addEventListener('mousemove', move, true);
       document.addEventListener('mouseup', up, true);
     });
+    // The wheel in lines, as the browser would scroll this box's own lines:
+    // its pixels by the line height, its pages by the rows shown.
     element.addEventListener('wheel', (event) => {
       event.preventDefault();
-      box.wheel += event.deltaMode === 1 ? event.deltaY : event.deltaY / box.lineHeight;
-      const lines = Math.trunc(box.wheel);
-      if (lines === 0) return;
-      box.wheel -= lines;
-      Module._quorbel_box_wheel(unit, lines);
+      let lines = event.deltaY / box.lineHeight;
+      if (event.deltaMode === WheelEvent.DOM_DELTA_LINE) lines = event.deltaY;
+      if (event.deltaMode === WheelEvent.DOM_DELTA_PAGE) {
+        lines = event.deltaY * Math.max(1, Math.floor(rows.clientHeight / box.lineHeight));
+      }
+      if (lines) Module._quorbel_box_wheel(unit, lines, this.modifiersOf(event));
     }, {passive: false});
     return element;
   }
@@ -471,36 +473,55 @@ var QuorbelDom = class {
     return this.canvas.measureText(String.fromCharCode(code)).width;
   }
 
-  // A key on a box: the view takes the caret keys, the edit keys and its
-  // shortcuts; the typed text comes as the browser's input (boxBeforeInput).
-  boxKey(unit, event) {
-    if (event.isComposing || event.keyCode === 229 || event.altKey) return;
-    const name = event.key.length === 1 ? event.key.toLowerCase() : event.key;
-    if (!Object.hasOwn(this.codes.boxKey, name)) return;
-    const ctrl = event.ctrlKey || event.metaKey;
-    if (name.length === 1 && !ctrl) return;
-    if (QuorbelDom.editKeys.has(name)) {
-      event.preventDefault();
-      this.editKey(unit, name, event.shiftKey, ctrl);
-    } else if (Module._quorbel_box_key(unit, this.codes.boxKey[name], event.shiftKey ? 1 : 0, ctrl ? 1 : 0)) {
-      event.preventDefault();
-    }
+  // The modifiers of a key or mouse event, as the program's bits (Cmd as
+  // Ctrl).
+  modifiersOf(event) {
+    return (event.shiftKey ? this.codes.modifier.shift : 0) |
+           (event.ctrlKey || event.metaKey ? this.codes.modifier.ctrl : 0) |
+           (event.altKey ? this.codes.modifier.alt : 0);
   }
 
-  // What the browser would do to the textarea is done by the view instead.
+  // Where the mouse event is in the box's own pixels, from the text's
+  // corner, however the window is scaled to the screen.
+  placeIn(unit, event) {
+    const rows = this.boxes.get(unit).rows;
+    const rect = rows.getBoundingClientRect();
+    const scale = rows.offsetWidth ? rect.width / rows.offsetWidth : 1;
+    return {x: (event.clientX - rect.left) / scale, y: (event.clientY - rect.top) / scale};
+  }
+
+  // A key on a box: the program's key table says what it is.  A move is
+  // done at once; an edit waits its turn in the queue; copy and cut are the
+  // browser's events, which the box answers; the rest (typed text, the
+  // browser's own paste, a key no row holds) is the browser's.
+  boxKey(unit, event) {
+    if (event.isComposing || event.keyCode === 229) return;
+    const name = event.key.length === 1 ? event.key.toLowerCase() : event.key;
+    if (!Object.hasOwn(this.codes.boxKey, name)) return;
+    const key = this.codes.boxKey[name];
+    const modifiers = this.modifiersOf(event);
+    const action = this.nameOf('keyAction', Module._quorbel_box_key(unit, key, modifiers));
+    if (action === 'none' || action === 'paste') return;
+    event.preventDefault();
+    if (action === 'edit') this.edit(unit, 'key', {key, modifiers});
+    else if (action === 'copy' || action === 'cut') document.execCommand(action);
+  }
+
+  // What the browser would do to the textarea is done by the box instead.
   boxBeforeInput(unit, event) {
     const type = event.inputType;
     if (event.isComposing || /Composition/.test(type)) return;  // the input method's own
     event.preventDefault();
-    const Key = (name, ctrl) => this.editKey(unit, name, false, ctrl);
+    const Key = (name, ctrl) => this.edit(unit, 'key', {
+      key: this.code('boxKey', name), modifiers: ctrl ? this.code('modifier', 'ctrl') : 0});
     if (type === 'insertText' || type === 'insertReplacementText') {
       const text = event.data || (event.dataTransfer ? event.dataTransfer.getData('text/plain') : '');
-      if (text) this.insert(unit, text.replace(/\r\n?/g, '\n'), true);
+      if (text) this.edit(unit, 'type', {text: text.replace(/\r\n?/g, '\n')});
     } else if (type === 'insertLineBreak' || type === 'insertParagraph') {
       Key('Enter', false);
     } else if (type === 'insertFromPaste' || type === 'insertFromDrop') {
       const text = event.dataTransfer ? event.dataTransfer.getData('text/plain') : (event.data || '');
-      this.insert(unit, text.replace(/\r\n?/g, '\n'), false);
+      this.edit(unit, 'insert', {text: text.replace(/\r\n?/g, '\n')});
     } else if (type === 'deleteContentBackward') {
       Key('Backspace', false);
     } else if (type === 'deleteContentForward') {
@@ -516,16 +537,38 @@ var QuorbelDom = class {
     }
   }
 
-  // Hands `text` to the box's view as typed (or, `typed` false, pasted)
-  // over its selection, and the edit keys (editKey): they reach the view
-  // through the queue, in the program's turn, where memory that cannot be
-  // had ends in the failure report.
-  insert(unit, text, typed) {
-    this.post({type: 'edit', unit, key: -1, shift: false, ctrl: false, typed, text});
+  // Asks the box `unit` for an edit (a request of the group "edit": a key,
+  // typed, committed or pasted text, a cut, a drop) with what `fields` give
+  // of it: it reaches the box through the queue, in the program's turn,
+  // where memory that cannot be had ends in the failure report.
+  edit(unit, request, fields = {}) {
+    this.post(Object.assign({type: 'edit', unit, request: this.code('edit', request), key: -1, modifiers: 0,
+                             target: unit, x: 0, y: 0, text: ''}, fields));
   }
 
-  editKey(unit, name, shift, ctrl) {
-    this.post({type: 'edit', unit, key: this.code('boxKey', name), shift, ctrl, typed: false, text: ''});
+  // The text dragged out of the box `unit` was let go: over a box, it goes
+  // where the mouse is (copied with Ctrl held); anywhere else, nowhere.
+  drop(unit, event) {
+    const under = document.elementFromPoint(event.clientX, event.clientY);
+    const element = under && under.closest('.quorbel-box');
+    if (!element || !this.boxes.has(Number(element.dataset.unit))) return;
+    const target = Number(element.dataset.unit);
+    const place = this.placeIn(target, event);
+    this.edit(unit, 'drop', {target, x: place.x, y: place.y, modifiers: this.modifiersOf(event)});
+  }
+
+  // While on, the drag held outside the box scrolls it a step every `ms`
+  // milliseconds, the mouse moving or not.
+  autoScroll(unit, on, ms) {
+    const box = this.boxes.get(unit);
+    clearInterval(box.autoScroll);
+    box.autoScroll = on ? setInterval(() => Module._quorbel_box_auto_scroll(unit), ms) : 0;
+  }
+
+  // The box's text for the copy or cut event being handled (none: nothing
+  // may be written).
+  setClipboardText(text) {
+    if (this.clipboardEvent) this.clipboardEvent.clipboardData.setData('text/plain', text);
   }
 
   compose(unit, text) {
@@ -618,8 +661,9 @@ var QuorbelDom = class {
   }
 
   // For the page's tests and benchmark: a box's whole text as its view
-  // holds it, and an edit of the user's through the view, as a paste over
-  // everything (`where` 'all') or at the end ('end').
+  // holds it, and an edit of the user's through the box, as text inserted
+  // over everything (`where` 'all', after Ctrl+A) or at the end ('end',
+  // after Ctrl+End).
   boxText(unit) {
     Module._quorbel_box_text(unit);
     const text = this.given;
@@ -628,9 +672,9 @@ var QuorbelDom = class {
   }
 
   userEdit(unit, text, where) {
-    if (where === 'all') Module._quorbel_box_select_all(unit);
-    else Module._quorbel_box_key(unit, this.code('boxKey', 'End'), 0, 1);
-    this.insert(unit, text, false);
+    const key = this.code('boxKey', where === 'all' ? 'a' : 'End');
+    Module._quorbel_box_key(unit, key, this.code('modifier', 'ctrl'));
+    this.edit(unit, 'insert', {text});
   }
 
   // Message boxes.
@@ -730,6 +774,7 @@ var QuorbelDom = class {
     this.onResize = null;
     this.queue = [];
     this.wake = null;
+    for (const box of this.boxes.values()) clearInterval(box.autoScroll);
     for (const resolve of this.idleWaiters.splice(0)) resolve();
     for (const dialog of document.querySelectorAll('dialog.quorbel-message')) dialog.remove();
     const notice = document.createElement('div');
@@ -757,14 +802,16 @@ QuorbelDom.codeNames = {
   event: ['none', 'click', 'close', 'edit'],
   key: ['Tab', 'Enter', 'Escape'],
   boxKey: ['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown', 'Home', 'End', 'PageUp', 'PageDown',
-           'Backspace', 'Delete', 'Enter', 'a', 'y', 'z'],
-  mouse: ['press', 'double', 'drag', 'release'],
+           'Backspace', 'Delete', 'Insert', 'Enter', 'a', 'c', 'k', 'v', 'x', 'y', 'z'],
+  modifier: ['shift', 'ctrl', 'alt'],
+  keyAction: ['none', 'done', 'edit', 'copy', 'cut', 'paste'],
+  edit: ['key', 'type', 'insert', 'paste', 'cut', 'drop'],
+  mouse: ['press', 'move', 'release'],
+  mouseResult: ['none', 'drop'],
   icon: ['none', 'error', 'question', 'warning', 'information'],
   unit: ['window'],
 };
 QuorbelDom.messages = 0;
-// The keys that edit a box's text: they wait their turn in the queue.
-QuorbelDom.editKeys = new Set(['Backspace', 'Delete', 'Enter', 'y', 'z']);
 QuorbelDom.wordUnit = new RegExp('[\\p{L}\\p{N}_]', 'u');
 
 Module['dom'] = new QuorbelDom(Module['screen']);

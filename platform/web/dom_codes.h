@@ -13,6 +13,7 @@
 
 #include <span>
 
+#include "platform/box/box_keys.h"
 #include "platform/platform.h"
 #include "platform/seam_types.h"
 
@@ -24,15 +25,33 @@ enum class ControlKind { kBox, kFrame, kButton };
 // What the user did, as the message loop is told (DomNextEvent).
 enum class EventType { kNone, kClick, kClose, kEdit };
 
-// The keys a box's view handles itself (box_view.h), by their names in the
-// DOM (KeyboardEvent.key, a letter in lower case); with Ctrl, "a" selects
-// everything, "z" undoes and "y" redoes.
-enum class BoxKey {
-  kLeft, kRight, kUp, kDown, kHome, kEnd, kPageUp, kPageDown, kBackspace, kDelete, kEnter, kA, kY, kZ,
+// What a box's key asks of the page (quorbel_box_key): the command the
+// shared key table (platform/box/box_keys.h) gives it decides.
+enum class KeyAction {
+  kNone,   // no row of the table holds it: the browser's (typed text, the window's keys)
+  kDone,   // the view did it (a move, Ctrl+A)
+  kEdit,   // an edit: the page queues the key, and the box edits in the program's turn
+  kCopy,   // the page has the browser copy: its copy event takes the selection
+  kCut,    // likewise its cut event, which then queues the cut's edit
+  kPaste,  // the browser's own paste brings the text, in its paste event
 };
 
-// What the mouse did in a box.
-enum class MouseAction { kPress, kDoublePress, kDrag, kRelease };
+// What the user asked a box to edit, as the queue carries it (BoxEdit).
+enum class EditRequest {
+  kKey,     // a key of the group "boxKey" with its modifiers
+  kType,    // typed text
+  kInsert,  // text committed by an input method, or dropped from elsewhere
+  kPaste,   // the text of the browser's paste event
+  kCut,     // the selection, which the cut event put on the clipboard, cut
+  kDrop,    // the selection dragged to a point of a box (this or the other)
+};
+
+// What the left button does in a box, and what the page does after it.
+enum class MouseAction { kPress, kMove, kRelease };
+enum class MouseResult {
+  kNone,
+  kDrop,  // selected text dragged was let go: the page posts its drop (EditRequest::kDrop)
+};
 
 struct DomCode {
   const char* name;  // as dom.js reads it
@@ -60,21 +79,49 @@ inline constexpr DomCode kKeyCodes[] = {
     {"Escape", static_cast<int>(Key::kEscape)},
 };
 
+// The keys of the shared key table (box::BoxKey), by their names in the DOM
+// (KeyboardEvent.key, a letter in lower case).
 inline constexpr DomCode kBoxKeyCodes[] = {
-    {"ArrowLeft", static_cast<int>(BoxKey::kLeft)},     {"ArrowRight", static_cast<int>(BoxKey::kRight)},
-    {"ArrowUp", static_cast<int>(BoxKey::kUp)},         {"ArrowDown", static_cast<int>(BoxKey::kDown)},
-    {"Home", static_cast<int>(BoxKey::kHome)},          {"End", static_cast<int>(BoxKey::kEnd)},
-    {"PageUp", static_cast<int>(BoxKey::kPageUp)},      {"PageDown", static_cast<int>(BoxKey::kPageDown)},
-    {"Backspace", static_cast<int>(BoxKey::kBackspace)}, {"Delete", static_cast<int>(BoxKey::kDelete)},
-    {"Enter", static_cast<int>(BoxKey::kEnter)},        {"a", static_cast<int>(BoxKey::kA)},
-    {"y", static_cast<int>(BoxKey::kY)},                {"z", static_cast<int>(BoxKey::kZ)},
+    {"ArrowLeft", static_cast<int>(box::BoxKey::kLeft)},     {"ArrowRight", static_cast<int>(box::BoxKey::kRight)},
+    {"ArrowUp", static_cast<int>(box::BoxKey::kUp)},         {"ArrowDown", static_cast<int>(box::BoxKey::kDown)},
+    {"Home", static_cast<int>(box::BoxKey::kHome)},          {"End", static_cast<int>(box::BoxKey::kEnd)},
+    {"PageUp", static_cast<int>(box::BoxKey::kPageUp)},      {"PageDown", static_cast<int>(box::BoxKey::kPageDown)},
+    {"Backspace", static_cast<int>(box::BoxKey::kBackspace)}, {"Delete", static_cast<int>(box::BoxKey::kDelete)},
+    {"Insert", static_cast<int>(box::BoxKey::kInsert)},      {"Enter", static_cast<int>(box::BoxKey::kEnter)},
+    {"a", static_cast<int>(box::BoxKey::kA)},                {"c", static_cast<int>(box::BoxKey::kC)},
+    {"k", static_cast<int>(box::BoxKey::kK)},                {"v", static_cast<int>(box::BoxKey::kV)},
+    {"x", static_cast<int>(box::BoxKey::kX)},                {"y", static_cast<int>(box::BoxKey::kY)},
+    {"z", static_cast<int>(box::BoxKey::kZ)},
+};
+
+// The modifiers held with a box's key or a press, as bits (box::Modifier).
+inline constexpr DomCode kModifierCodes[] = {
+    {"shift", box::kShift},
+    {"ctrl", box::kCtrl},
+    {"alt", box::kAlt},
+};
+
+inline constexpr DomCode kKeyActionCodes[] = {
+    {"none", static_cast<int>(KeyAction::kNone)},   {"done", static_cast<int>(KeyAction::kDone)},
+    {"edit", static_cast<int>(KeyAction::kEdit)},   {"copy", static_cast<int>(KeyAction::kCopy)},
+    {"cut", static_cast<int>(KeyAction::kCut)},     {"paste", static_cast<int>(KeyAction::kPaste)},
+};
+
+inline constexpr DomCode kEditRequestCodes[] = {
+    {"key", static_cast<int>(EditRequest::kKey)},       {"type", static_cast<int>(EditRequest::kType)},
+    {"insert", static_cast<int>(EditRequest::kInsert)}, {"paste", static_cast<int>(EditRequest::kPaste)},
+    {"cut", static_cast<int>(EditRequest::kCut)},       {"drop", static_cast<int>(EditRequest::kDrop)},
 };
 
 inline constexpr DomCode kMouseCodes[] = {
     {"press", static_cast<int>(MouseAction::kPress)},
-    {"double", static_cast<int>(MouseAction::kDoublePress)},
-    {"drag", static_cast<int>(MouseAction::kDrag)},
+    {"move", static_cast<int>(MouseAction::kMove)},
     {"release", static_cast<int>(MouseAction::kRelease)},
+};
+
+inline constexpr DomCode kMouseResultCodes[] = {
+    {"none", static_cast<int>(MouseResult::kNone)},
+    {"drop", static_cast<int>(MouseResult::kDrop)},
 };
 
 // A message box's icon; the name is also the class the page draws it by.
@@ -98,9 +145,10 @@ struct DomCodeGroup {
 };
 
 inline constexpr DomCodeGroup kDomCodes[] = {
-    {"kind", kControlKindCodes}, {"event", kEventCodes}, {"key", kKeyCodes},
-    {"boxKey", kBoxKeyCodes},    {"mouse", kMouseCodes}, {"icon", kIconCodes},
-    {"unit", kUnitCodes},
+    {"kind", kControlKindCodes}, {"event", kEventCodes},       {"key", kKeyCodes},
+    {"boxKey", kBoxKeyCodes},    {"modifier", kModifierCodes}, {"keyAction", kKeyActionCodes},
+    {"edit", kEditRequestCodes}, {"mouse", kMouseCodes},       {"mouseResult", kMouseResultCodes},
+    {"icon", kIconCodes},        {"unit", kUnitCodes},
 };
 
 // The key of code `code` of the group "key"; Key::kOther for any number the

@@ -510,6 +510,14 @@ describe('a box refuses what the user would make longer than a line', kLimit, ()
     {name: 'typing on a second line', type: 'abcdefgh\nijklmnopq', shown: 'abcdefgh\nijklmnop'},
     {name: 'Enter in the middle of a full line, then typing', start: 'abcdefgh', select: [4, 4],
      type: '\n1234', shown: 'abcd\n1234efgh'},
+    // Taking a line break out joins two lines: refused when the line made
+    // would pass the limit, whichever side the key deletes from.
+    {name: 'Backspace joining lines of 5 and 4 bytes', start: '01234\n5678', keys: ['Home', 'Backspace'],
+     shown: '01234\n5678'},
+    {name: 'Delete joining lines of 5 and 4 bytes', start: '01234\n5678', keys: ['ArrowUp', 'End', 'Delete'],
+     shown: '01234\n5678'},
+    {name: 'Backspace joining lines of 4 and 4 bytes', start: '0123\n5678', keys: ['Home', 'Backspace'],
+     shown: '01235678'},
   ];
   for (const c of cases) {
     test(c.name, async () => {
@@ -518,8 +526,10 @@ describe('a box refuses what the user would make longer than a line', kLimit, ()
       if (c.select) {
         await SelectRange(page, kUnits.textBox, c.select[0], c.select[1]);
       }
+      for (const key of c.keys ?? []) await page.keyboard.press(key);
       if (c.type) await TypeInto(page, kUnits.textBox, c.type);
       if (c.paste) await PasteInto(page, kUnits.textBox, c.paste);
+      await Idle(page);
       assert.equal(await Value(page, kUnits.textBox), c.shown);
       assert.deepEqual(page.errors, []);
       await page.close();
@@ -741,6 +751,177 @@ describe("the box's own view", kLimit, () => {
     assert.equal(text, 'D' + 'A'.repeat(1 << 18) + 'BC');
     await page.close();
   });
+
+  // Forty short lines, more than a box shows.
+  const kLines = Array.from({length: 40}, (_, i) => `line ${i}`).join('\n');
+  // The rows a box shows whole, as the page lays it out.
+  const WholeRows = (page, unit) => page.$eval(`${Unit(unit)} .quorbel-box-rows`, (rows) =>
+    Math.floor(rows.clientHeight / parseFloat(getComputedStyle(rows).lineHeight)));
+  // The page's point of the middle of character `column` on row `row` of the
+  // box, or of the row's end when `column` is 'end'.
+  const PointOf = (page, unit, row, column) => page.$eval(Unit(unit), (box, row, column) => {
+    const line = box.querySelectorAll('.quorbel-box-row')[row];
+    const frame = line.getBoundingClientRect();
+    if (column === 'end') return {x: box.querySelector('.quorbel-box-rows').getBoundingClientRect().right - 2,
+                                  y: frame.top + frame.height / 2};
+    const walker = document.createTreeWalker(line, NodeFilter.SHOW_TEXT);
+    for (let node = walker.nextNode(), at = 0; node; at += node.length, node = walker.nextNode()) {
+      if (column >= at + node.length) continue;
+      const range = document.createRange();
+      range.setStart(node, column - at);
+      range.setEnd(node, column - at + 1);
+      const r = range.getBoundingClientRect();
+      return {x: r.left + r.width / 2, y: frame.top + frame.height / 2};
+    }
+    throw new Error(`no column ${column} on row ${row}`);
+  }, row, column);
+
+  // Clicks in a row on one place, as quickly as a user's double and triple
+  // clicks come, then typing: a double click takes the word, a triple click
+  // the paragraph with its line break.
+  const clicks = [
+    {name: 'a double click selects the word', count: 2, text: 'abc X ghi\nnext'},
+    {name: 'a triple click selects the paragraph with its line break', count: 3, text: 'Xnext'},
+  ];
+  for (const c of clicks) {
+    test(c.name, async () => {
+      const page = await Open();
+      await TypeInto(page, kUnits.textBox, 'abc def ghi\nnext');
+      const at = await PointOf(page, kUnits.textBox, 0, 5);
+      for (let i = 0; i < c.count; ++i) await page.mouse.click(at.x, at.y);
+      await page.keyboard.type('X');
+      await Idle(page);
+      assert.equal(await Value(page, kUnits.textBox), c.text);
+      await page.close();
+    });
+  }
+
+  // A drag that selects, held above or below the box with no move after
+  // it: the box goes on scrolling, and the selection with it.  The wait is
+  // bounded only against a hang.
+  const heldDrags = [
+    {name: 'below the box', from: 'top', beyond: 30, top: [10, 39],
+     text: (value) => value.startsWith('X') && kLines.endsWith(value.slice(1)) &&
+                      value.length - 1 < kLines.length - kLines.indexOf('line 10')},
+    {name: 'above the box', from: 'bottom', beyond: -30, top: [0, 0],
+     text: (value) => value.endsWith('Xline 39') && kLines.startsWith(value.slice(0, -'Xline 39'.length)) &&
+                      value.length < kLines.indexOf('line 5')},
+  ];
+  for (const c of heldDrags) {
+    test(`a drag held ${c.name} scrolls on by the timer, without moves`, async () => {
+      const page = await Open();
+      await PasteInto(page, kUnits.textBox, kLines);
+      await Press(page, c.from === 'top' ? 'Home' : 'End', 'Control');
+      await Idle(page);
+      const rows = await Rows(page, kUnits.textBox);
+      const row = c.from === 'top' ? 0 : rows.length - 1;
+      const press = await PointOf(page, kUnits.textBox, row, 0);
+      const frame = await (await page.$(Unit(kUnits.textBox))).boundingBox();
+      await page.mouse.move(press.x - 2, press.y);
+      await page.mouse.down();
+      await page.mouse.move(press.x - 2, (c.beyond > 0 ? frame.y + frame.height : frame.y) + c.beyond);
+      // Until the first row shows a line numbered within c.top.
+      await page.waitForFunction((selector, least, most) => {
+        const first = document.querySelector(selector);
+        const line = first ? Number(first.textContent.split(' ')[1]) : -1;
+        return line >= least && line <= most;
+      }, {timeout: 20_000}, `${Unit(kUnits.textBox)} .quorbel-box-row`, c.top[0], c.top[1]);
+      await page.mouse.up();
+      await page.keyboard.type('X');
+      await Idle(page);
+      const value = await Value(page, kUnits.textBox);
+      assert.ok(c.text(value), `the selection did not follow: ${JSON.stringify(value)}`);
+      await page.close();
+    });
+  }
+
+  // "abc" of "abc def" in the text box selected, pressed on, dragged and
+  // let go: at the end of a box's first row, or outside both boxes; with
+  // Ctrl held it is copied.
+  const drops = [
+    {name: 'moved within the box', to: kUnits.textBox, text: ' defabc', hex: '12'},
+    {name: 'copied within the box with Ctrl', to: kUnits.textBox, ctrl: true, text: 'abc defabc', hex: '12'},
+    {name: 'moved into the other box', to: kUnits.hexBox, text: ' def', hex: '12abc'},
+    {name: 'copied into the other box with Ctrl', to: kUnits.hexBox, ctrl: true, text: 'abc def', hex: '12abc'},
+    {name: 'let go outside both boxes, it stays', to: null, text: 'abc def', hex: '12'},
+  ];
+  for (const c of drops) {
+    test(`selected text dragged: ${c.name}`, async () => {
+      const page = await Open();
+      await TypeInto(page, kUnits.hexBox, '12');
+      await TypeInto(page, kUnits.textBox, 'abc def');
+      await SelectRange(page, kUnits.textBox, 0, 3);
+      await Idle(page);
+      const press = await PointOf(page, kUnits.textBox, 0, 1);
+      const drop = c.to === null
+          ? await page.$eval('.quorbel-caption', (caption) => {
+            const r = caption.getBoundingClientRect();
+            return {x: r.left + 10, y: r.top + r.height / 2};
+          })
+          : await PointOf(page, c.to, 0, 'end');
+      await page.mouse.move(press.x, press.y);
+      await page.mouse.down();
+      await page.mouse.move(drop.x, drop.y, {steps: 5});
+      if (c.ctrl) await page.keyboard.down('Control');
+      await page.mouse.up();
+      if (c.ctrl) await page.keyboard.up('Control');
+      await Idle(page);
+      assert.deepEqual({text: await Value(page, kUnits.textBox), hex: await Value(page, kUnits.hexBox)},
+                       {text: c.text, hex: c.hex});
+      await page.close();
+    });
+  }
+
+  // The clipboard's other keys on "cd" of "abcdef": the box after the key,
+  // and what Ctrl+V then pastes into the Hex box.
+  const clipboardKeys = [
+    {name: 'Shift+Delete cuts', key: 'Delete', modifier: 'Shift', text: 'abef'},
+    {name: 'Ctrl+Insert copies', key: 'Insert', modifier: 'Control', text: 'abcdef'},
+  ];
+  for (const c of clipboardKeys) {
+    test(`${c.name}: the clipboard has the text`, async () => {
+      const page = await Open();
+      await TypeInto(page, kUnits.textBox, 'abcdef');
+      await SelectRange(page, kUnits.textBox, 2, 4);
+      await Press(page, c.key, c.modifier);
+      await Idle(page);
+      assert.equal(await Value(page, kUnits.textBox), c.text);
+      await page.focus(Unit(kUnits.hexBox));
+      await EditKey(page, 'KeyV');
+      await Idle(page);
+      assert.equal(await Value(page, kUnits.hexBox), 'cd');
+      await page.close();
+    });
+  }
+
+  // Scrolled as far as it goes, the box shows its last page full: the last
+  // line on its last whole row, never the last line alone at the top.
+  const toTheEnd = [
+    {name: 'Page Down', act: async (page) => {
+      for (let i = 0; i < 12; ++i) await Press(page, 'PageDown');
+    }},
+    {name: 'the wheel', act: async (page) => {
+      const frame = await (await page.$(Unit(kUnits.textBox))).boundingBox();
+      await page.mouse.move(frame.x + frame.width / 2, frame.y + frame.height / 2);
+      for (let i = 0; i < 12; ++i) await page.mouse.wheel({deltaY: 160});
+    }},
+  ];
+  for (const c of toTheEnd) {
+    test(`${c.name} stops with the last page full`, async () => {
+      const page = await Open();
+      await PasteInto(page, kUnits.textBox, kLines);
+      await Press(page, 'Home', 'Control');
+      await c.act(page);
+      await Idle(page);
+      // The page draws after the program is done.
+      await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0))));
+      const rows = await Rows(page, kUnits.textBox);
+      const whole = await WholeRows(page, kUnits.textBox);
+      assert.ok(whole > 1, `the box shows ${whole} rows`);
+      assert.deepEqual(rows, kLines.split('\n').slice(-whole));
+      await page.close();
+    });
+  }
 });
 
 describe('ending and starting again', kLimit, () => {

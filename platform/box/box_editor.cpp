@@ -251,6 +251,27 @@ void BoxEditor::ReplaceTold(int from, int to, std::u16string_view text) {
   host_->TextChanged(std::clamp(from, 0, Length()), removed, text);
 }
 
+void BoxEditor::TellChange(const Change& change) {
+  std::u16string_view removed(change.removed.data(), change.removed.size());
+  std::u16string_view inserted(change.inserted.data(), change.inserted.size());
+  std::size_t same = 0;
+  while (same < removed.size() && same < inserted.size() && removed[same] == inserted[same]) ++same;
+  // Never between the halves of a pair.
+  if (same > 0 && IsHighSurrogate(removed[same - 1])) --same;
+  removed.remove_prefix(same);
+  inserted.remove_prefix(same);
+  std::size_t tail = 0;
+  while (tail < removed.size() && tail < inserted.size() &&
+         removed[removed.size() - 1 - tail] == inserted[inserted.size() - 1 - tail]) {
+    ++tail;
+  }
+  if (tail > 0 && IsLowSurrogate(removed[removed.size() - tail])) --tail;
+  removed.remove_suffix(tail);
+  inserted.remove_suffix(tail);
+  if (removed.empty() && inserted.empty()) return;
+  host_->TextChanged(change.at + static_cast<int>(same), removed, inserted);
+}
+
 bool BoxEditor::Edit(int from, int to, std::u16string_view text, EditKind kind) {
   const bool from_elsewhere = kind == EditKind::kMessage || kind == EditKind::kSetText;
   if (read_only_ && !from_elsewhere && kind != EditKind::kHistory) return false;
@@ -302,8 +323,10 @@ bool BoxEditor::Edit(int from, int to, std::u16string_view text, EditKind kind) 
   }
   const std::u16string_view now = document_->Text(change.at, span_end);
   change.inserted.assign(now.data(), now.size());
-  // Told once, as the one change it is with its repair.
-  host_->TextChanged(change.at, change.removed, change.inserted);
+  // Told once, as the one change it is with its repair, without what it
+  // left as it was at either end (a repair may take in the character
+  // before the edit).
+  TellChange(change);
   selection_ = {caret, caret};
   line_end_caret_ = -1;
   wanted_x_ = -1;

@@ -238,8 +238,9 @@ class BoxEditor {
 
   // The mouse: a press with the left button at (x, y), its time in
   // milliseconds (the platform's event time); a second or third press soon
-  // enough and near enough is a double or triple click.
-  void Press(double x, double y, Modifiers modifiers, std::int64_t time_ms);
+  // enough and near enough is a double or triple click.  `double_click`: the
+  // platform says the press is a double click's second, at least.
+  void Press(double x, double y, Modifiers modifiers, std::int64_t time_ms, bool double_click = false);
   // What a move with the button held asks of the view.
   enum class MoveResult { kNone, kStartDrag };
   MoveResult Move(double x, double y);
@@ -280,6 +281,9 @@ class BoxEditor {
   // The same, told to the host as a change of its own.
   void ReplaceTold(int from, int to, std::u16string_view text);
   void Record(Change change, const Selection& before, EditKind kind);
+  // Tells the host of `change`, without the units it left as they were at
+  // either end.
+  void TellChange(const Change& change);
   bool StepHistory(bool back);
   void SetTop(int position, bool keep_anchor = false);
   void Selected(bool made_by_user = true);

@@ -10,7 +10,7 @@
 
 namespace quorbel::box {
 
-void BoxEditor::Press(double x, double y, Modifiers modifiers, std::int64_t time_ms) {
+void BoxEditor::Press(double x, double y, Modifiers modifiers, std::int64_t time_ms, bool double_click) {
   target_->BringUpToDate();
   const int position = PositionAt(x, y);
   const bool shift = (modifiers & kShift) != 0;
@@ -18,6 +18,9 @@ void BoxEditor::Press(double x, double y, Modifiers modifiers, std::int64_t time
   const bool again = clicks_ > 0 && time_ms - press_time_ <= host_->DoubleClickMs() &&
                      std::abs(x - press_x_) <= distance && std::abs(y - press_y_) <= distance;
   clicks_ = again && !shift ? clicks_ % 3 + 1 : 1;
+  // A platform that tells a double click itself may send its second press
+  // alone, with no first one before it.
+  if (double_click && !shift) clicks_ = std::max(clicks_, 2);
   press_x_ = x;
   press_y_ = y;
   press_time_ = time_ms;

@@ -1,23 +1,22 @@
 #include "platform/qt/box_accessible.h"
 
 #include <QAccessibleWidget>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <algorithm>
 
 #include "platform/box/caret_rules.h"
-#include "platform/qt/box_view.h"
-#include "platform/qt/document_cursor.h"
+#include "platform/qt/edit_box.h"
 
 namespace quorbel::qt {
 namespace {
+
+bool IsHigh(QChar unit) { return unit.isHighSurrogate(); }
+bool IsLow(QChar unit) { return unit.isLowSurrogate(); }
 
 class BoxAccessible : public QAccessibleWidget,
                       public QAccessibleTextInterface,
                       public QAccessibleEditableTextInterface {
  public:
-  explicit BoxAccessible(BoxView* view) : QAccessibleWidget(view, QAccessible::EditableText) {}
+  explicit BoxAccessible(EditBox* box) : QAccessibleWidget(box, QAccessible::EditableText) {}
 
   void* interface_cast(QAccessible::InterfaceType type) override {
     if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
@@ -28,7 +27,7 @@ class BoxAccessible : public QAccessibleWidget,
   // The name comes from QAccessibleWidget: the title of the frame around
   // the box.
   QString text(QAccessible::Text type) const override {
-    if (type == QAccessible::Value) return View()->toPlainText();
+    if (type == QAccessible::Value) return Box()->toPlainText();
     return QAccessibleWidget::text(type);
   }
 
@@ -39,67 +38,61 @@ class BoxAccessible : public QAccessibleWidget,
 
   QAccessible::State state() const override {
     QAccessible::State state = QAccessibleWidget::state();
-    state.editable = !View()->isReadOnly();
-    state.readOnly = View()->isReadOnly();
+    state.editable = !Box()->isReadOnly();
+    state.readOnly = Box()->isReadOnly();
     state.multiLine = true;
     state.selectableText = true;
     return state;
   }
 
-  // QAccessibleTextInterface: offsets are document positions.
+  // QAccessibleTextInterface: offsets are the view's positions.
   void selection(int index, int* start, int* end) const override {
-    const QTextCursor cursor = View()->textCursor();
+    const EditBox::Selection selection = Box()->CurrentSelection();
     *start = *end = 0;
-    if (index == 0 && cursor.hasSelection()) {
-      *start = cursor.selectionStart();
-      *end = cursor.selectionEnd();
+    if (index == 0 && !selection.Empty()) {
+      *start = selection.Start();
+      *end = selection.End();
     }
   }
-  int selectionCount() const override { return View()->textCursor().hasSelection() ? 1 : 0; }
+  int selectionCount() const override { return Box()->CurrentSelection().Empty() ? 0 : 1; }
   void addSelection(int start, int end) override { setSelection(0, start, end); }
   void removeSelection(int index) override {
     if (index != 0) return;
-    QTextCursor cursor = View()->textCursor();
-    cursor.clearSelection();
-    View()->setTextCursor(cursor);
+    const int caret = Box()->CurrentSelection().caret;
+    Box()->SetSelection(caret, caret);
   }
   void setSelection(int index, int start, int end) override {
-    if (index != 0) return;
-    QTextCursor cursor = View()->textCursor();
-    PlaceCursor(&cursor, Clamp(start), Clamp(end));
-    View()->setTextCursor(cursor);
+    if (index == 0) Box()->SetSelection(Clamp(start), Clamp(end));
   }
-  int cursorPosition() const override { return View()->textCursor().position(); }
+  int cursorPosition() const override { return Box()->CurrentSelection().caret; }
   void setCursorPosition(int position) override { setSelection(0, position, position); }
-  QString text(int start, int end) const override {
-    return BoxText(View()->document(), Clamp(start), Clamp(end));
-  }
-  int characterCount() const override { return View()->document()->characterCount() - 1; }
+  QString text(int start, int end) const override { return Box()->TextOf(Clamp(start), Clamp(end)); }
+  int characterCount() const override { return Box()->Length(); }
   QRect characterRect(int offset) const override {
-    const QRect rect = View()->CharacterRect(Clamp(offset));
-    return QRect(View()->viewport()->mapToGlobal(rect.topLeft()), rect.size());
+    const QRect rect = Box()->CharacterRect(Clamp(offset));
+    return QRect(Box()->viewport()->mapToGlobal(rect.topLeft()), rect.size());
   }
   int offsetAtPoint(const QPoint& point) const override {
-    const QPoint local = View()->viewport()->mapFromGlobal(point);
-    if (!View()->viewport()->rect().contains(local)) return -1;
-    return View()->PositionAt(local);
+    const QPoint local = Box()->viewport()->mapFromGlobal(point);
+    if (!Box()->viewport()->rect().contains(local)) return -1;
+    return Box()->PositionAt(local);
   }
-  // A line is a line of the view, as the view breaks it: a screen reader
-  // reads a long paragraph a screenful at a time, never the whole of it.
-  // Other boundaries are Qt's, over the text.
+  // Each boundary reads only the text around the offset, so that a reader
+  // asking on every key costs the same in a text of megabytes: a character
+  // (a pair of surrogates whole), a word as a double click takes it, a line
+  // of the view as the view breaks it (a reader reads a long paragraph a
+  // screenful at a time), a sentence or a paragraph as the paragraph with
+  // its line break.
   QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override {
-    if (type != QAccessible::LineBoundary) return QAccessibleTextInterface::textBeforeOffset(offset, type, start, end);
-    return LineText(offset, box::LineSide::kBefore, start, end);
+    return Near(offset, type, box::LineSide::kBefore, start, end);
   }
   QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override {
-    if (type != QAccessible::LineBoundary) return QAccessibleTextInterface::textAtOffset(offset, type, start, end);
-    return LineText(offset, box::LineSide::kAt, start, end);
+    return Near(offset, type, box::LineSide::kAt, start, end);
   }
   QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override {
-    if (type != QAccessible::LineBoundary) return QAccessibleTextInterface::textAfterOffset(offset, type, start, end);
-    return LineText(offset, box::LineSide::kAfter, start, end);
+    return Near(offset, type, box::LineSide::kAfter, start, end);
   }
-  void scrollToSubstring(int start, int) override { View()->ShowPosition(Clamp(start)); }
+  void scrollToSubstring(int start, int) override { Box()->ShowPosition(Clamp(start)); }
   QString attributes(int offset, int* start, int* end) const override {
     // Plain text: one run without attributes.
     *start = 0;
@@ -112,44 +105,71 @@ class BoxAccessible : public QAccessibleWidget,
   void deleteText(int start, int end) override { replaceText(start, end, QString()); }
   void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
   void replaceText(int start, int end, const QString& text) override {
-    if (View()->isReadOnly()) return;
-    QTextCursor cursor = View()->textCursor();
-    {
-      const WithoutLayout quiet(cursor);
-      cursor.setPosition(Clamp(start));
-      cursor.setPosition(Clamp(end), QTextCursor::KeepAnchor);
-      cursor.insertText(text);
-    }
-    View()->setTextCursor(cursor);
+    if (Box()->isReadOnly()) return;
+    const std::u16string_view units(reinterpret_cast<const char16_t*>(text.utf16()),
+                                    static_cast<std::size_t>(text.size()));
+    Box()->Editor().Edit(Clamp(start), Clamp(end), units, box::EditKind::kOther);
   }
 
  private:
-  BoxView* View() const { return static_cast<BoxView*>(widget()); }
+  EditBox* Box() const { return static_cast<EditBox*>(widget()); }
   int Clamp(int offset) const { return std::clamp(offset, 0, characterCount()); }
 
-  // The view's line at, before or after `offset` (-2: the caret), with the
-  // line break that ends its paragraph.
-  QString LineText(int offset, box::LineSide side, int* start, int* end) const {
-    if (offset == -2) offset = cursorPosition();
-    QTextDocument* document = View()->document();
+  // The span of one unit of `type` that holds `position`, [start, end); an
+  // empty one at the text's end.
+  box::TextSpan SpanAt(int position, QAccessible::TextBoundaryType type) const {
+    box::BoxEditor& editor = Box()->Editor();
     const int length = characterCount();
-    const box::LineOfPosition line_of = [&](int position) {
-      const BoxLines::Line line = View()->Lines().LineAt(position);
-      const QTextBlock block = document->findBlock(line.start);
-      const bool ends_paragraph = line.end >= block.position() + block.length() - 1;
-      return box::TextSpan{line.start, ends_paragraph && line.end < length ? line.end + 1 : line.end};
+    position = std::clamp(position, 0, length);
+    const auto paragraph_of = [&](int at) {
+      const box::BoxDocument& document = editor.Document();
+      const int index = document.ParagraphIndexAt(at);
+      const int start = document.ParagraphStart(index);
+      const int end = index < document.ParagraphIndexAt(length) ? document.ParagraphStart(index + 1) : length;
+      return box::TextSpan{start, end};
     };
-    const box::TextSpan line = box::LineNear(offset, side, length, line_of);
-    *start = line.start;
-    *end = line.end;
-    return BoxText(document, line.start, line.end);
+    switch (type) {
+      case QAccessible::CharBoundary: {
+        if (position >= length) return {length, length};
+        const QString pair = Box()->TextOf(position, std::min(length, position + 2));
+        return {position, position + (pair.size() == 2 && IsHigh(pair[0]) && IsLow(pair[1]) ? 2 : 1)};
+      }
+      case QAccessible::WordBoundary: {
+        const box::TextUnits units = [&editor](int from, int to) { return editor.Document().Text(from, to); };
+        return box::WordAt(position, length, units,
+                           [](char16_t unit) { return QChar(unit).isLetterOrNumber() || unit == u'_'; });
+      }
+      case QAccessible::LineBoundary: {
+        const box::BoxLines::Line line = editor.LineAt(position);
+        const bool ends_paragraph = editor.HowLineEnds(line) == box::LineEnd::kParagraph;
+        return {line.start, ends_paragraph && line.end < length ? line.end + 1 : line.end};
+      }
+      case QAccessible::SentenceBoundary:
+      case QAccessible::ParagraphBoundary:
+      case QAccessible::NoBoundary:
+        break;
+    }
+    if (type == QAccessible::NoBoundary) return {0, length};
+    return paragraph_of(position);
+  }
+
+  // The unit of `type` at `offset` (-2: the caret), or the one before or
+  // after it.
+  QString Near(int offset, QAccessible::TextBoundaryType type, box::LineSide side, int* start, int* end) const {
+    if (offset == -2) offset = cursorPosition();
+    const int length = characterCount();
+    const box::LineOfPosition unit_of = [&](int position) { return SpanAt(position, type); };
+    const box::TextSpan span = box::LineNear(offset, side, length, unit_of);
+    *start = span.start;
+    *end = span.end;
+    return Box()->TextOf(span.start, span.end);
   }
 };
 
 }  // namespace
 
 QAccessibleInterface* BoxAccessibleFactory(const QString&, QObject* object) {
-  if (auto* view = qobject_cast<BoxView*>(object)) return new BoxAccessible(view);
+  if (auto* box = qobject_cast<EditBox*>(object)) return new BoxAccessible(box);
   return nullptr;
 }
 

@@ -1,70 +1,67 @@
+// The box's life as a widget and its part as the editor's host: the
+// clipboard and the X selection, the scrolling timer, repainting, what
+// screen readers and input methods are told, the wait cursor, and when the
+// view is brought up to date.
 #include "platform/qt/edit_box.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QKeyEvent>
 #include <QMimeData>
-#include <QTextCursor>
-#include <QTextDocument>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QStyleHints>
 #include <QTimer>
 #include <algorithm>
 
-#include "platform/qt/document_cursor.h"
+#include "platform/qt/box_accessible.h"
 #include "platform/qt/world.h"
-#include "platform/qt/view_text.h"
 
 namespace quorbel::qt {
 namespace {
 
-// The units of the model as a QString, without a copy; the model's text
-// outlives the call that takes it.
 QString Units(std::u16string_view text) {
-  return QString::fromRawData(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
-}
-
-std::u16string_view UnitsOf(const QString& text) {
-  return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
-}
-
-// A change of this many units or more comes from a command that keeps the
-// program busy for a while: the command and the view take about 50 ns a
-// character together (13 ms here, seconds for the listing of 10 MiB); a
-// smaller one shows no wait cursor, so that a short command does not make
-// the cursor flicker.
-constexpr std::size_t kBusyCursorUnits = 256 * 1024;
-
-// Shows the wait cursor until the event loop runs again: after the views
-// have been laid out and painted, which happens before the loop turns to its
-// timers.
-void ShowBusyUntilShown(std::size_t units) {
-  bool& showing = TheWorld().busy_cursor_shown;
-  if (units < kBusyCursorUnits || showing) return;
-  showing = true;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  QTimer::singleShot(0, qApp, [] {
-    QApplication::restoreOverrideCursor();
-    TheWorld().busy_cursor_shown = false;
-  });
+  return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
 }
 
 }  // namespace
 
-void SetMaxLineBytesForTesting(std::size_t bytes) { TheWorld().max_line_bytes = bytes; }
+void SetMaxLineBytesForTesting(std::size_t bytes) { box::SetMaxLineBytesForTesting(bytes); }
 
-std::size_t MaxLineBytes() { return TheWorld().max_line_bytes; }
-
-EditBox::EditBox(QWidget* parent) : BoxView(parent), model_(this, box::Measures{1, kMaxTextBytes}) {
-  HideSelectionWithoutFocus();
-  connect(document(), &QTextDocument::contentsChange, this, &EditBox::OnContentsChange);
-  connect(this, &BoxView::cursorPositionChanged, this, [this] {
-    if (!applying_) model_.SelectionMayHaveMoved();
-  });
+EditBox::EditBox(QWidget* parent)
+    : QAbstractScrollArea(parent), box_(this, box::Platform::kLinux), editor_(box_.Editor()) {
+  World& world = TheWorld();
+  if (!world.box_accessibility_installed) {
+    QAccessible::installFactory(BoxAccessibleFactory);
+    world.box_accessibility_installed = true;
+  }
+  setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+  setAttribute(Qt::WA_InputMethodEnabled);
+  setFocusPolicy(Qt::StrongFocus);
+  setAcceptDrops(true);
+  viewport()->setCursor(Qt::IBeamCursor);
+  viewport()->setBackgroundRole(QPalette::Base);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  Relayout();
 }
 
-std::size_t EditBox::MaxLineBytes() const { return TheWorld().max_line_bytes; }
+EditBox::~EditBox() = default;
 
-std::pair<std::size_t, std::size_t> EditBox::SelectionUnits() {
-  const QTextCursor cursor = textCursor();
-  return {static_cast<std::size_t>(cursor.anchor()), static_cast<std::size_t>(cursor.position())};
+QString EditBox::toPlainText() const { return Units(editor_.Text()); }
+
+QString EditBox::TextOf(int from, int to) const { return Units(box_.Document().Text(from, to)); }
+
+void EditBox::setReadOnly(bool read_only) {
+  editor_.SetReadOnly(read_only);
+  setAttribute(Qt::WA_InputMethodEnabled, !read_only);
+  viewport()->update();
 }
+
+// --- When the view is brought up to date ----------------------------------------------
 
 void EditBox::ScheduleFlush() {
   if (sync_posted_) return;
@@ -78,131 +75,148 @@ void EditBox::ScheduleFlush() {
       Qt::QueuedConnection);
 }
 
-void EditBox::ShowText(std::u16string_view text) {
-  ShowBusyUntilShown(text.size());
-  setPlainText(Units(text));  // also empties the undo history
-}
-
-void EditBox::ShowChange(std::size_t from, std::size_t to, std::u16string_view text) {
-  ShowBusyUntilShown(text.size());
-  QTextCursor cursor(document());
-  // The program's changes cannot be undone; switching the history off also
-  // empties it.
-  document()->setUndoRedoEnabled(false);
-  {
-    const WithoutLayout quiet(cursor);
-    cursor.setPosition(static_cast<int>(from));
-    cursor.setPosition(static_cast<int>(to), QTextCursor::KeepAnchor);
-    cursor.insertText(Units(text));
-  }
-  document()->setUndoRedoEnabled(true);
-}
-
-void EditBox::Select(std::size_t anchor_unit, std::size_t caret_unit) {
-  QTextCursor cursor = textCursor();
-  PlaceCursor(&cursor, static_cast<int>(anchor_unit), static_cast<int>(caret_unit));
-  setTextCursor(cursor);
-}
-
-void EditBox::SyncView() {
-  if (model_.IsCurrent()) return;
-  const bool was_applying = applying_;
-  applying_ = true;
-  model_.Flush();
-  applying_ = was_applying;
-}
-
-void EditBox::insertFromMimeData(const QMimeData* source) {
-  if (source != nullptr && source->hasText()) {
-    SyncView();
-    const box::ByteSelection selection = model_.Selection();
-    if (!model_.HasRoomFor(std::min(selection.anchor, selection.caret), std::max(selection.anchor, selection.caret),
-                           BytesOf(source->text()))) {
-      QApplication::beep();
-      return;
-    }
-  }
-  BoxView::insertFromMimeData(source);
-}
-
 bool EditBox::event(QEvent* event) {
   // Whatever the widget is about to do (paint, take a key, lay out), it must
-  // see the current text.
-  if (!model_.IsCurrent()) SyncView();
-  return BoxView::event(event);
+  // show the current text.
+  if (!box_.IsCurrent()) SyncView();
+  if (event->type() == QEvent::ShortcutOverride) {
+    // Keys the box uses itself are not shortcuts of the window.
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (TakesKey(key)) {
+      event->accept();
+      return true;
+    }
+  }
+  return QAbstractScrollArea::event(event);
 }
 
 bool EditBox::viewportEvent(QEvent* event) {
-  if (!model_.IsCurrent()) SyncView();
-  return BoxView::viewportEvent(event);
+  if (!box_.IsCurrent()) SyncView();
+  return QAbstractScrollArea::viewportEvent(event);
 }
 
-void EditBox::changeEvent(QEvent* event) {
-  BoxView::changeEvent(event);
-  // A style sheet or a new palette brings the highlight back.
-  if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
-    HideSelectionWithoutFocus();
+// --- The editor's host -------------------------------------------------------------------
+
+bool EditBox::IsWordUnit(char16_t unit) { return QChar(unit).isLetterOrNumber() || unit == u'_'; }
+
+std::optional<std::u16string> EditBox::ClipboardText() {
+  const QMimeData* data = QApplication::clipboard()->mimeData();
+  if (data == nullptr || !data->hasText()) return std::nullopt;
+  return ViewTextOf(data->text());
+}
+
+bool EditBox::ClipboardHasText() {
+  const QMimeData* data = QApplication::clipboard()->mimeData();
+  return data != nullptr && data->hasText();
+}
+
+void EditBox::SetClipboardText(std::u16string_view text) { QApplication::clipboard()->setText(Units(text)); }
+
+void EditBox::SelectionMade(std::u16string_view) {
+  // Every selection the user makes is the X selection, as in Qt's editors;
+  // set once the event is handled, so that a drag over megabytes copies
+  // them once.
+  if (!QApplication::clipboard()->supportsSelection() || selection_posted_) return;
+  selection_posted_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        selection_posted_ = false;
+        const Selection selection = CurrentSelection();
+        if (!selection.Empty()) {
+          QApplication::clipboard()->setText(TextOf(selection.Start(), selection.End()), QClipboard::Selection);
+        }
+      },
+      Qt::QueuedConnection);
+}
+
+void EditBox::SetAutoScrollTimer(bool on) {
+  if (on) {
+    auto_scroll_.start(box::kAutoScrollMs, this);
+  } else {
+    auto_scroll_.stop();
   }
 }
 
-void EditBox::HideSelectionWithoutFocus() {
-  // An edit control shows its selection only while it has the focus, and
-  // keeps it: back in the box, the selection shows again and typing replaces
-  // it.  Qt paints the selection of a box without the focus with the
-  // palette's inactive highlight, so that is made the box's own background
-  // and text colour.
-  QPalette p = palette();
-  const QBrush base = p.brush(QPalette::Inactive, QPalette::Base);
-  const QBrush text = p.brush(QPalette::Inactive, QPalette::Text);
-  if (p.brush(QPalette::Inactive, QPalette::Highlight) == base &&
-      p.brush(QPalette::Inactive, QPalette::HighlightedText) == text) {
-    return;
-  }
-  p.setBrush(QPalette::Inactive, QPalette::Highlight, base);
-  p.setBrush(QPalette::Inactive, QPalette::HighlightedText, text);
-  setPalette(p);
+void EditBox::Invalidate() { viewport()->update(); }
+
+void EditBox::scrollContentsBy(int, int) {
+  // The scroll bar moved by other means than the view (an accessibility
+  // client, say): the line that holds its value comes to the top.
+  const int value = verticalScrollBar()->value();
+  if (value != editor_.TopLine().start) editor_.ShowLineOf(value, /*at_top=*/true);
 }
 
-int EditBox::ViewLength() const { return document()->characterCount() - 1; }
-
-void EditBox::OnContentsChange(int pos, int removed, int added) {
-  if (applying_) return;
-  const auto old_units = static_cast<int>(model_.ControlUnits());
-  const int new_units = ViewLength();
-  // Qt may count the document's closing paragraph in both numbers.
-  removed = std::clamp(removed, 0, std::max(0, old_units - pos));
-  added = std::clamp(added, 0, std::max(0, new_units - pos));
-  std::optional<box::Repair> repair;
-  if (pos >= 0) {
-    const QString inserted = BoxText(document(), pos, pos + added);
-    repair = model_.UserReplaced(static_cast<std::size_t>(pos), static_cast<std::size_t>(removed),
-                                 UnitsOf(inserted), static_cast<std::size_t>(new_units));
+void EditBox::TextChanged(int position, std::u16string_view removed, std::u16string_view inserted) {
+  if (QAccessible::isActive()) {
+    // Each change as the reader's bridge reads it: an insertion, a removal
+    // or a replacement, with its text.
+    if (removed.empty()) {
+      QAccessibleTextInsertEvent event(this, position, Units(inserted));
+      QAccessible::updateAccessibility(&event);
+    } else if (inserted.empty()) {
+      QAccessibleTextRemoveEvent event(this, position, Units(removed));
+      QAccessible::updateAccessibility(&event);
+    } else {
+      QAccessibleTextUpdateEvent event(this, position, Units(removed), Units(inserted));
+      QAccessible::updateAccessibility(&event);
+    }
   }
-  if (!repair) {
-    // Qt reported a change that does not add up, or one while the view was
-    // out of date: take the bytes from what the view shows, which maps back
-    // without loss, and show them anew.
-    model_.TakeWholeText(UnitsOf(toPlainText()), static_cast<std::size_t>(textCursor().position()));
-    SyncView();
-    return;
-  }
-  const auto from = static_cast<int>(repair->from);
-  const auto to = static_cast<int>(repair->to);
-  const std::u16string_view fresh(repair->text.data(), repair->text.size());
-  if (UnitsOf(BoxText(document(), from, to)) == fresh) return;
-  applying_ = true;
-  QTextCursor cursor(document());
-  QTextCursor caret = textCursor();
-  {
-    const WithoutLayout quiet(cursor, /*join=*/true);  // undone together with the user's edit
-    cursor.setPosition(from);
-    cursor.setPosition(to, QTextCursor::KeepAnchor);
-    cursor.insertText(Units(fresh));
-    caret.setPosition(static_cast<int>(repair->caret));
-  }
-  setTextCursor(caret);
-  applying_ = false;
-  model_.SelectionMayHaveMoved();
+  emit textChanged();
 }
+
+void EditBox::SelectionChanged() {
+  ResetBlink();
+  viewport()->update();
+  const Selection selection = CurrentSelection();
+  if (QAccessible::isActive() && selection != told_selection_) {
+    // A reader hears that the caret moved when either end of the selection
+    // did, and of the selection when one is made, moved or gone.
+    QAccessibleTextCursorEvent caret(this, selection.caret);
+    QAccessible::updateAccessibility(&caret);
+    if (!selection.Empty() || !told_selection_.Empty()) {
+      QAccessibleTextSelectionEvent selected(this, selection.Start(), selection.End());
+      selected.setCursorPosition(selection.caret);
+      QAccessible::updateAccessibility(&selected);
+    }
+  }
+  told_selection_ = selection;
+  // The candidate window follows the caret.
+  if (hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle | Qt::ImSurroundingText);
+}
+
+void EditBox::Scrolled() {
+  // The hidden scroll bar tells where the view stands, in positions.
+  QScrollBar* bar = verticalScrollBar();
+  const QSignalBlocker quiet(bar);
+  bar->setRange(0, std::max(0, Length()));
+  bar->setValue(editor_.TopLine().start);
+  viewport()->update();
+  if (hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
+}
+
+void EditBox::Busy(bool busy) {
+  // The wait cursor stays up until the event loop runs again: after the
+  // views have been laid out and painted, which happens before the loop
+  // turns to its timers.
+  bool& showing = TheWorld().busy_cursor_shown;
+  if (!busy || showing) return;
+  showing = true;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  QTimer::singleShot(0, qApp, [] {
+    QApplication::restoreOverrideCursor();
+    TheWorld().busy_cursor_shown = false;
+  });
+}
+
+void EditBox::Refused() { QApplication::beep(); }
+
+int EditBox::DoubleClickMs() { return QGuiApplication::styleHints()->mouseDoubleClickInterval(); }
+
+double EditBox::DoubleClickDistance() { return QGuiApplication::styleHints()->mouseDoubleClickDistance(); }
+
+double EditBox::DragDistance() { return QApplication::startDragDistance(); }
+
+int EditBox::WheelLines() { return QApplication::wheelScrollLines(); }
 
 }  // namespace quorbel::qt

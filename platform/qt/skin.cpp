@@ -61,9 +61,9 @@ QString SchemeSheet(QColor main) {
   // colour (the padding shows the background), or the button face when the
   // box is disabled or read-only.
   return QStringLiteral(
-             "quorbel--qt--BoxView { border: 1px solid %1; padding: 1px; background-color: white;"
+             "quorbel--qt--EditBox { border: 1px solid %1; padding: 1px; background-color: white;"
              " color: black; }"
-             "quorbel--qt--BoxView:disabled, quorbel--qt--BoxView[readOnly=\"true\"] {"
+             "quorbel--qt--EditBox:disabled, quorbel--qt--EditBox[readOnly=\"true\"] {"
              " background-color: palette(button); }"
              "QPushButton { border: 1px solid %1; border-radius: 3px; padding: 2px 6px;"
              " color: black; background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
@@ -96,9 +96,9 @@ QString HighContrastSheet(const QPalette& palette) {
   const QString highlighted_text = colour(QPalette::HighlightedText);
   const QString disabled_text = colour(QPalette::ButtonText, QPalette::Disabled);
   return QStringLiteral(
-             "quorbel--qt--BoxView { border: 1px solid %2; padding: 1px; background-color: %1; color: %2;"
+             "quorbel--qt--EditBox { border: 1px solid %2; padding: 1px; background-color: %1; color: %2;"
              " selection-background-color: %7; selection-color: %8; }"
-             "quorbel--qt--BoxView:disabled, quorbel--qt--BoxView[readOnly=\"true\"] {"
+             "quorbel--qt--EditBox:disabled, quorbel--qt--EditBox[readOnly=\"true\"] {"
              " border-color: %6; background-color: %5; color: %6; }"
              "QPushButton { border: 1px solid %6; border-radius: 3px; padding: 2px 6px; color: %6;"
              " background-color: %5; min-width: 60px; }"

@@ -17,7 +17,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "platform/qt/edit_box.h"  // kMaxLineBytes
+#include "platform/qt/edit_box.h"
 #include "platform/seam_types.h"
 
 namespace quorbel::qt {
@@ -33,16 +33,19 @@ struct World {
   QPointer<QWidget> main_window;
   // The widget that each unit names, nullptr for none (controls.cpp).
   std::array<QWidget*, kUnitCount> controls{};
+  // The edit box each unit names, nullptr for none (controls.cpp).
+  std::array<EditBox*, kUnitCount> boxes{};
   // The application's filter that applies the keyboard rule, made with the
   // first main window (window.cpp).
   QPointer<QObject> keyboard_filter;
-  // The longest line a box takes, in bytes; a test may set a shorter one
-  // (SetMaxLineBytesForTesting, edit_box.cpp).
-  std::size_t max_line_bytes = kMaxLineBytes;
+  // While the user drags selected text out of a box: that box, and whether
+  // a box of this program took the drop (edit_box_input.cpp).
+  QPointer<EditBox> dragging_from;
+  bool drop_taken = false;
   // The wait cursor is up until the event loop runs again (edit_box.cpp).
   bool busy_cursor_shown = false;
   // Screen readers reach the boxes through BoxAccessibleFactory, installed
-  // with the first box (box_view.cpp).
+  // with the first box (edit_box.cpp).
   bool box_accessibility_installed = false;
   // What Qt says while the program connects to the display, held back until
   // the connection is made (main.cpp).

@@ -256,7 +256,7 @@ LRESULT BoxView::Handle(UINT message, WPARAM w_param, LPARAM l_param) {
       return OnImeRequest(w_param, l_param);
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-      OnButtonDown(PointOf(l_param), w_param);
+      OnButtonDown(PointOf(l_param), w_param, message == WM_LBUTTONDBLCLK);
       return 0;
     case WM_MOUSEMOVE:
       OnMouseMove(PointOf(l_param));

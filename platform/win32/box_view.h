@@ -168,7 +168,7 @@ class BoxView : private box::BoxHost {
   LRESULT OnImeComposition(WPARAM w_param, LPARAM l_param);
   void PlaceComposition();
   LRESULT OnImeRequest(WPARAM w_param, LPARAM l_param);
-  void OnButtonDown(POINT point, WPARAM keys);
+  void OnButtonDown(POINT point, WPARAM keys, bool double_click);
   void OnMouseMove(POINT point);
   void OnButtonUp(POINT point);
   void OnContextMenu(POINT screen);

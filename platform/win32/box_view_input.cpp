@@ -179,13 +179,13 @@ LRESULT BoxView::OnImeRequest(WPARAM w_param, LPARAM l_param) {
 
 // --- The mouse ----------------------------------------------------------------------
 
-void BoxView::OnButtonDown(POINT point, WPARAM keys) {
+void BoxView::OnButtonDown(POINT point, WPARAM keys, bool double_click) {
   if (GetFocus() != window_) SetFocus(window_);
   SetCapture(window_);
-  // The editor counts the clicks itself, by the system's double-click time
-  // and distance, so WM_LBUTTONDBLCLK is a press like any other.
+  // The editor counts the clicks by the system's double-click time and
+  // distance, as Windows does for WM_LBUTTONDBLCLK.
   editor_.Press(point.x - margin_left_, point.y, (keys & MK_SHIFT) != 0 ? box::kShift : box::kNoModifier,
-                static_cast<std::int64_t>(static_cast<DWORD>(GetMessageTime())));
+                static_cast<std::int64_t>(static_cast<DWORD>(GetMessageTime())), double_click);
 }
 
 void BoxView::OnMouseMove(POINT point) {

@@ -81,9 +81,9 @@ kCases = [
     Case("Backspace over the line break", ("key", "BackSpace"), {T: ("x中文", 3)},
          [Del(T, 3, "\n"), Caret(T, 3)]),
     # The box holds code page 936: 한 becomes "?" as it is pasted, and the
-    # reader hears that too.
+    # reader hears the text the box holds, once.
     Case("a paste with a character outside the code page", ("paste", "a한b"), {T: (kPasted, 6)},
-         [Ins(T, 3, "a한b"), Del(T, 4, "한"), Ins(T, 4, "?"), Caret(T, 6)]),
+         [Ins(T, 3, "a?b"), Caret(T, 6)]),
     Case("undo", ("key", "ctrl+z"), {T: ("x中文", 3)},
          [Del(T, 3, "a?b"), Caret(T, 3)]),
     Case("redo", ("key", "ctrl+shift+z"), {T: (kPasted, 6)},

@@ -222,10 +222,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto length = static_cast<int>(view.size());
         int from = provider.ConsumeIntegralInRange(0, length);
         int to = provider.ConsumeIntegralInRange(0, length);
-        QTextCursor cursor = g_box->textCursor();
-        cursor.setPosition(from);
-        cursor.setPosition(to, QTextCursor::KeepAnchor);
-        g_box->setTextCursor(cursor);
+        g_box->SetSelection(from, to);
         if (from > to) std::swap(from, to);
         std::string middle;
         if (provider.ConsumeBool()) {
@@ -241,12 +238,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             // The commit goes where the caret now is: a lone lead byte left
             // at the caret has joined the byte after it, as after Delete.
             view = g_box->toPlainText();
-            from = to = g_box->textCursor().position();
+            from = to = g_box->CurrentSelection().caret;
           }
           QInputMethodEvent commit;
           commit.setCommitString(typed);
           QApplication::sendEvent(g_box, &commit);
-          if (typed.isEmpty()) to = from = cursor.position();  // an empty commit changes nothing
+          if (typed.isEmpty()) to = from = g_box->CurrentSelection().caret;  // an empty commit changes nothing
           middle = BytesOfTyped(typed);
         } else {
           QTest::keyClick(g_box, Qt::Key_Backspace);
@@ -270,7 +267,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         QApplication::processEvents();
         QTest::keyClick(g_box, key, modifiers);
         const QString view = g_box->toPlainText();
-        const int position = g_box->textCursor().position();
+        const int position = g_box->CurrentSelection().caret;
         if (position < 0 || position > view.size() || g_box->Model().Selection().caret != ByteOffset(view, position)) {
           Fail("the caret stands at a character's start, read in bytes",
                "  position " + std::to_string(position) + " of " + std::to_string(view.size()) + ", caret byte " +
@@ -289,10 +286,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto length = static_cast<int>(view.size());
         const int from = provider.ConsumeIntegralInRange(0, length);
         const int to = provider.ConsumeIntegralInRange(0, length);
-        QTextCursor cursor = g_box->textCursor();
-        cursor.setPosition(from);
-        cursor.setPosition(to, QTextCursor::KeepAnchor);
-        g_box->setTextCursor(cursor);
+        g_box->SetSelection(from, to);
         QApplication::clipboard()->clear();
         QTest::keyClick(g_box, Qt::Key_C, Qt::ControlModifier);
         const QString copied = from == to ? QString() : view.mid(std::min(from, to), std::abs(to - from));

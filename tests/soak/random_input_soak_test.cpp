@@ -365,9 +365,10 @@ class RandomUser {
 
   // Ctrl with a letter sends a control character (Ctrl+G, BEL); a box keeps
   // no control character typed, and none of these letters is a command of
-  // the box (select all, copy, paste, cut, undo and redo are left out).
+  // the box (select all, copy, paste, cut, undo, redo and Ctrl+K, which
+  // deletes to the paragraph's end, are left out).
   void TypeControlCharacter(Unit focus) {
-    static constexpr char kLetters[] = "BDEFGHIJKLMNOPQRSTUW";
+    static constexpr char kLetters[] = "BDEFGHIJLMNOPQRSTUW";
     const char letter = kLetters[Uniform(0, sizeof kLetters - 2)];
     Log(std::string("Ctrl+") + letter + " on " + Name(focus));
     QKeyEvent press(QEvent::KeyPress, Qt::Key_A + (letter - 'A'), Qt::ControlModifier,

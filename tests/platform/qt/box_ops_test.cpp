@@ -45,7 +45,7 @@ TEST_F(BoxOpsTest, SetShowsTheTextFromItsStartWithTheCaretThere) {
   for (int i = 0; i < 200; ++i) lines += "line\r\n";
   SetBoxText(Unit::编辑框2, lines);
   ProcessEvents();
-  EXPECT_EQ(box_.textCursor().position(), 0);
+  EXPECT_EQ(box_.CurrentSelection().caret, 0);
   EXPECT_EQ(box_.verticalScrollBar()->value(), 0);
 }
 
@@ -68,8 +68,8 @@ TEST_F(BoxOpsTest, AppendGoesToTheEndWhateverTheSelection) {
   EXPECT_EQ(Str(ReadBoxText(Unit::编辑框2)), "61 62 63 64 65 ");
   EXPECT_EQ(box_.Model().Selection().caret, 15u);
   ProcessEvents();
-  EXPECT_FALSE(box_.textCursor().hasSelection());
-  EXPECT_EQ(box_.textCursor().position(), 15) << "the caret stands after the appended text";
+  EXPECT_TRUE(box_.CurrentSelection().Empty());
+  EXPECT_EQ(box_.CurrentSelection().caret, 15) << "the caret stands after the appended text";
 }
 
 TEST_F(BoxOpsTest, AppendScrollsToTheEnd) {

@@ -104,7 +104,7 @@ TEST_F(BoxViewInputMethodTest, TheComposedTextIsShownWhereItWillStand) {
     EXPECT_EQ(box_.toPlainText(), before_text) << "the composition is not in the document";
     EXPECT_EQ(Bytes(), c.bytes) << "nor in the bytes";
     EXPECT_EQ(ScreenReaderText(), before_text) << "nor in what a screen reader reads";
-    EXPECT_EQ(box_.textCursor().position(), caret);
+    EXPECT_EQ(box_.CurrentSelection().caret, caret);
 
     Commit(&box_, c.preedit);
     EXPECT_EQ(Shot(), composing) << "committed, the text stands where it was shown";

@@ -8,8 +8,10 @@
 #include <QClipboard>
 #include <QScrollBar>
 #include <QTest>
+#include <algorithm>
 #include <string>
 
+#include "platform/box/key_rows.h"
 #include "platform/qt/edit_box_fixture.h"
 #include "platform/qt/qt_support.h"
 #include "platform/qt/view_text.h"
@@ -39,8 +41,58 @@ class BoxViewKeysTest : public EditBoxTest {
     return line;
   }
 
-  int Caret() { return box_.textCursor().position(); }
+  int Caret() { return box_.CurrentSelection().caret; }
 };
+
+Qt::Key QtKeyOf(box::BoxKey key) {
+  using enum box::BoxKey;
+  switch (key) {
+    case kLeft: return Qt::Key_Left;
+    case kRight: return Qt::Key_Right;
+    case kUp: return Qt::Key_Up;
+    case kDown: return Qt::Key_Down;
+    case kHome: return Qt::Key_Home;
+    case kEnd: return Qt::Key_End;
+    case kPageUp: return Qt::Key_PageUp;
+    case kPageDown: return Qt::Key_PageDown;
+    case kBackspace: return Qt::Key_Backspace;
+    case kDelete: return Qt::Key_Delete;
+    case kInsert: return Qt::Key_Insert;
+    case kEnter: return Qt::Key_Return;
+    case kA: return Qt::Key_A;
+    case kC: return Qt::Key_C;
+    case kK: return Qt::Key_K;
+    case kV: return Qt::Key_V;
+    case kX: return Qt::Key_X;
+    case kY: return Qt::Key_Y;
+    case kZ: return Qt::Key_Z;
+  }
+  return Qt::Key_unknown;
+}
+
+// The editor's key rows of Linux, replayed on the real box as Qt's key
+// events; those that need a line cut ten characters in are the box in
+// memory's (EndTakesTheWholeLineTheViewCut holds the cut's rules here).
+TEST_F(BoxViewKeysTest, TheEditorsKeyRowsHoldOnTheRealBox) {
+  for (const box::testing::KeyRowCase& c : box::testing::KeyRowCases()) {
+    if (c.wraps || std::find(c.platforms.begin(), c.platforms.end(), box::Platform::kLinux) == c.platforms.end()) {
+      continue;
+    }
+    SCOPED_TRACE(c.name);
+    box_.Model().SetText(c.before);
+    ProcessEvents();
+    box_.SetSelection(c.selection.anchor, c.selection.caret);
+    for (const auto& [key, modifiers] : c.keys) {
+      Qt::KeyboardModifiers held;
+      if (modifiers & box::kShift) held |= Qt::ShiftModifier;
+      if (modifiers & box::kCtrl) held |= Qt::ControlModifier;
+      if (modifiers & box::kAlt) held |= Qt::AltModifier;
+      QTest::keyClick(&box_, QtKeyOf(key), held);
+    }
+    EXPECT_EQ(Bytes(), c.after);
+    EXPECT_EQ(box_.CurrentSelection(), c.selection_after);
+  }
+}
 
 // "abc…789" 60 times and "汉字编码转换测试" 30 times are cut at the edge
 // with no space; a listing breaks after a space.
@@ -137,14 +189,14 @@ TEST_F(BoxViewKeysTest, WordKeysAndDoubleClicksFindTheEndOfAnyWord) {
     QTest::keyClick(&box_, Qt::Key_Left, Qt::ControlModifier);
     EXPECT_EQ(Caret(), start) << "Ctrl+Left: back to the word's start";
     QTest::keyClick(&box_, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(box_.textCursor().selectionStart(), start);
-    EXPECT_EQ(box_.textCursor().selectionEnd(), end + 1);
+    EXPECT_EQ(box_.CurrentSelection().Start(), start);
+    EXPECT_EQ(box_.CurrentSelection().End(), end + 1);
 
     MoveCaretTo(0);
     const QRect inside = box_.CharacterRect(start + 5);
     QTest::mouseDClick(box_.viewport(), Qt::LeftButton, {}, inside.center());
-    EXPECT_EQ(box_.textCursor().selectionStart(), start);
-    EXPECT_EQ(box_.textCursor().selectionEnd(), end) << "a double click selects the whole word";
+    EXPECT_EQ(box_.CurrentSelection().Start(), start);
+    EXPECT_EQ(box_.CurrentSelection().End(), end) << "a double click selects the whole word";
     EXPECT_EQ(Bytes(), std::string(BytesOf(text))) << "moving changes nothing";
   }
 }
@@ -163,8 +215,8 @@ TEST_F(BoxViewKeysTest, SelectAllKeepsTheView) {
     const QRect caret = box_.cursorRect();
     ASSERT_TRUE(box_.viewport()->rect().contains(caret));
     QTest::keyClick(&box_, Qt::Key_A, Qt::ControlModifier);
-    EXPECT_EQ(box_.textCursor().selectionStart(), 0);
-    EXPECT_EQ(box_.textCursor().selectionEnd(), text.size());
+    EXPECT_EQ(box_.CurrentSelection().Start(), 0);
+    EXPECT_EQ(box_.CurrentSelection().End(), text.size());
     ProcessEvents();
     EXPECT_EQ(box_.verticalScrollBar()->value(), top) << "the view stays where it was";
   }

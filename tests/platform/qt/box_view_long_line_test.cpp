@@ -23,7 +23,7 @@ using quorbel::testing::ProcessEvents;
 using quorbel::testing::Repeat;
 using quorbel::testing::Str;
 
-std::vector<BoxLines::Line> AllLines(BoxView* view) {
+std::vector<BoxLines::Line> AllLines(EditBox* view) {
   BoxLines& lines = view->Lines();
   std::vector<BoxLines::Line> all{lines.FirstLine()};
   for (BoxLines::Line line = all.back(); lines.NextLine(&line);) all.push_back(line);
@@ -144,12 +144,12 @@ TEST_F(BoxViewLongLineTest, EditsFarIntoALongLineLeaveTheLinesAFreshBoxMakes) {
     if (expected.empty()) {
       // Delete at a break the view made: the character that starts that
       // line is gone, whatever it was.
-      const int start = box_.textCursor().position();
+      const int start = box_.CurrentSelection().caret;
       expected = kListing.substr(0, static_cast<std::size_t>(start)) + kListing.substr(static_cast<std::size_t>(start) + 1);
       caret = start;
     }
     EXPECT_EQ(Bytes(), expected);
-    EXPECT_EQ(box_.textCursor().position(), caret);
+    EXPECT_EQ(box_.CurrentSelection().caret, caret);
     // The caret in bytes: the bytes of the view before it.
     EXPECT_EQ(box_.Model().Selection().caret, BytesOf(box_.toPlainText().left(caret)).size());
     EXPECT_TRUE(box_.viewport()->rect().contains(box_.cursorRect().center())) << "the view follows the caret";

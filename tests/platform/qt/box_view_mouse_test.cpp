@@ -3,7 +3,10 @@
 // selects the paragraph, as a plain-text editor does.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QTest>
+#include <QWheelEvent>
 #include <string>
 
 #include "platform/qt/edit_box_fixture.h"
@@ -59,27 +62,27 @@ TEST_F(BoxViewMouseTest, ADragHeldOutsideTheBoxScrollsOnWithoutMoves) {
     ProcessEvents();
     // One move reaches one line past the edge; held there, the timer goes on.
     const auto reach = [&] {
-      const QTextCursor cursor = box_.textCursor();
-      return cursor.selectionEnd() - cursor.selectionStart();
+      const EditBox::Selection cursor = box_.CurrentSelection();
+      return cursor.End() - cursor.Start();
     };
     const int after_move = reach();
     EXPECT_TRUE(WaitFor([&] { return reach() > after_move + 10 * 8; })) << "scrolled ten lines on, held still";
-    EXPECT_EQ(box_.textCursor().anchor(), pressed) << "the press's end of the selection stays";
+    EXPECT_EQ(box_.CurrentSelection().anchor, pressed) << "the press's end of the selection stays";
     // Back inside the box, it stops: the selection is where the mouse is.
     const QPoint inside(10, Viewport()->height() / 2);
     QTest::mouseMove(Viewport(), inside);
-    const int back_inside = box_.textCursor().position();
+    const int back_inside = box_.CurrentSelection().caret;
     QTest::qWait(300);
-    EXPECT_EQ(box_.textCursor().position(), back_inside) << "no scrolling with the mouse inside";
+    EXPECT_EQ(box_.CurrentSelection().caret, back_inside) << "no scrolling with the mouse inside";
     // Out again, then released there: it stops too.
     QTest::mouseMove(Viewport(), QPoint(10, outside));
     QTest::mouseRelease(Viewport(), Qt::LeftButton, {}, QPoint(10, outside));
-    const int released = box_.textCursor().position();
+    const int released = box_.CurrentSelection().caret;
     QTest::qWait(300);
-    EXPECT_EQ(box_.textCursor().position(), released) << "no scrolling after the release";
-    const QTextCursor cursor = box_.textCursor();
+    EXPECT_EQ(box_.CurrentSelection().caret, released) << "no scrolling after the release";
+    const EditBox::Selection cursor = box_.CurrentSelection();
     EXPECT_EQ(testing::Str(box_.Model().Bytes()), ManyLines()) << "selecting changes no byte";
-    EXPECT_GT(cursor.selectionEnd() - cursor.selectionStart(), after_move);
+    EXPECT_GT(cursor.End() - cursor.Start(), after_move);
   }
 }
 
@@ -105,19 +108,61 @@ TEST_F(BoxViewMouseTest, ATripleClickSelectsTheParagraphWithItsLineEnd) {
     MoveCaretTo(0);
     const QPoint point = At(c.clicked);
     QTest::mouseDClick(Viewport(), Qt::LeftButton, {}, point);
-    const QTextCursor word = box_.textCursor();
-    EXPECT_TRUE(word.hasSelection()) << "the double click selects a word, as before";
-    EXPECT_LT(word.selectionEnd() - word.selectionStart(), 10);
+    const EditBox::Selection word = box_.CurrentSelection();
+    EXPECT_FALSE(word.Empty()) << "the double click selects a word, as before";
+    EXPECT_LT(word.End() - word.Start(), 10);
     QTest::mouseClick(Viewport(), Qt::LeftButton, {}, point);
-    const QTextCursor cursor = box_.textCursor();
-    EXPECT_EQ(cursor.selectionStart(), c.from);
-    EXPECT_EQ(cursor.selectionEnd(), c.to);
+    const EditBox::Selection cursor = box_.CurrentSelection();
+    EXPECT_EQ(cursor.Start(), c.from);
+    EXPECT_EQ(cursor.End(), c.to);
   }
   // A click after a double click somewhere else is a click.
   QTest::mouseDClick(Viewport(), Qt::LeftButton, {}, At(8));
   QTest::mouseClick(Viewport(), Qt::LeftButton, {}, At(length - 2));
-  EXPECT_FALSE(box_.textCursor().hasSelection());
+  EXPECT_TRUE(box_.CurrentSelection().Empty());
   EXPECT_EQ(Bytes(), bytes) << "selecting changes no byte";
+}
+
+// The wheel: a fine wheel's or a touchpad's small steps add up to lines, and
+// with Ctrl or Shift held a notch scrolls a page, as in Qt's editor.
+TEST_F(BoxViewMouseTest, TheWheelsSmallStepsAddUpAndCtrlOrShiftScrollAPage) {
+  struct Case {
+    const char* name;
+    int delta;  // eighths of a degree, 120 a notch
+    int times;
+    Qt::KeyboardModifiers modifiers;
+    int lines;  // scrolled, in lines of a wheel setting of three a notch
+  } const cases[] = {
+      {"a notch", -120, 1, {}, 3},
+      {"four steps of a quarter notch", -30, 4, {}, 3},
+      {"a step of a quarter notch waits for more", -30, 1, {}, 0},
+      {"Ctrl and a notch: a page", -120, 1, Qt::ControlModifier, -1},
+      {"Shift and a notch: a page", -120, 1, Qt::ShiftModifier, -1},
+  };
+  QApplication::setWheelScrollLines(3);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Show(ManyLines());
+    const int page = box_.Editor().VisibleRows();
+    for (int i = 0; i < c.times; ++i) {
+      QWheelEvent wheel(QPointF(10, 10), Viewport()->mapToGlobal(QPointF(10, 10)), QPoint(0, 0), QPoint(0, c.delta),
+                        Qt::NoButton, c.modifiers, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(Viewport(), &wheel);
+    }
+    const int lines = c.lines < 0 ? page : c.lines;
+    EXPECT_EQ(box_.Editor().TopLine().start, box_.Editor().Document().ParagraphStart(lines));
+  }
+}
+
+// A drag after a double click goes on by whole words.
+TEST_F(BoxViewMouseTest, ADragAfterADoubleClickGoesByWords) {
+  Show("abc def ghi jkl");
+  QTest::mouseClick(Viewport(), Qt::LeftButton, {}, At(5));
+  QTest::mouseDClick(Viewport(), Qt::LeftButton, {}, At(5));
+  QMouseEvent move(QEvent::MouseMove, At(13), Viewport()->mapToGlobal(At(13)), Qt::NoButton, Qt::LeftButton, {});
+  QApplication::sendEvent(Viewport(), &move);
+  QTest::mouseRelease(Viewport(), Qt::LeftButton, {}, At(13));
+  EXPECT_EQ(box_.CurrentSelection(), (EditBox::Selection{4, 15})) << "from \"def\" to the end of \"jkl\"";
 }
 
 }  // namespace

@@ -116,10 +116,7 @@ TEST_F(BoxViewTest, CopyAcrossABreakCarriesNoBreak) {
     SCOPED_TRACE(c.name);
     Show(c.bytes);
     const BoxLines::Line first = box_.Lines().FirstLine();
-    QTextCursor cursor = box_.textCursor();
-    cursor.setPosition(first.end - 3);
-    cursor.setPosition(first.end + 3, QTextCursor::KeepAnchor);
-    box_.setTextCursor(cursor);
+    box_.SetSelection(first.end - 3, first.end + 3);
     QTest::keyClick(&box_, Qt::Key_C, Qt::ControlModifier);
     const QString copied = QApplication::clipboard()->text();
     EXPECT_EQ(copied, ViewOf(c.bytes).mid(first.end - 3, 6));
@@ -150,14 +147,14 @@ TEST_F(BoxViewTest, TheCaretCrossesABreakOnTheRightByte) {
   EXPECT_EQ(box_.cursorRect().top(), first_row);
 
   QTest::keyClick(&box_, Qt::Key_Down);
-  EXPECT_GE(box_.textCursor().position(), second.start);
-  EXPECT_LE(box_.textCursor().position(), second.end);
+  EXPECT_GE(box_.CurrentSelection().caret, second.start);
+  EXPECT_LE(box_.CurrentSelection().caret, second.end);
   QTest::keyClick(&box_, Qt::Key_Home);
   EXPECT_EQ(box_.Model().Selection().caret, byte(second.start));
   QTest::keyClick(&box_, Qt::Key_End);
   EXPECT_EQ(box_.Model().Selection().caret, byte(second.end)) << "End goes after the line's last character";
   QTest::keyClick(&box_, Qt::Key_Up);
-  EXPECT_LT(box_.textCursor().position(), first.end);
+  EXPECT_LT(box_.CurrentSelection().caret, first.end);
 
   // A click on the left half of the third character of the second line.
   const QRect third = box_.CharacterRect(second.start + 2);
@@ -231,10 +228,7 @@ TEST_F(BoxViewTest, APasteThatMakesALineCrossManyBreaks) {
 // become code page 936 bytes like typing.
 TEST_F(BoxViewTest, TheContextMenuAndADropEditTheBytes) {
   Show("ab\xD6\xD0");
-  QTextCursor cursor = box_.textCursor();
-  cursor.setPosition(0);
-  cursor.setPosition(2, QTextCursor::KeepAnchor);
-  box_.setTextCursor(cursor);
+  box_.SetSelection(0, 2);
   const auto run_menu_command = [this](const QString& text) {
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), box_.viewport()->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(box_.viewport(), &event);
@@ -296,6 +290,44 @@ TEST_F(BoxViewTest, AScreenReaderReadsTheTextWithoutTheViewsBreaks) {
   // What it writes is the user's input: code page 936 bytes.
   box->editableTextInterface()->insertText(0, u"文"_s);
   EXPECT_EQ(Bytes(), "\xCE\xC4" + kListing + "\r\n" + kChinese);
+}
+
+// What a screen reader asks at an offset on every arrow key: the character
+// (a pair whole), the word as a double click takes it (a Chinese run
+// without the space after it), the view's line, the paragraph with its
+// line break; before and after are the ones next to it.
+TEST_F(BoxViewTest, AScreenReadersCharacterWordAndParagraphAtAnOffset) {
+  Show("ab \xD6\xD0\xCE\xC4 cd\r\nnext");
+  QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(&box_)->textInterface();
+  ASSERT_NE(text, nullptr);
+  struct Case {
+    const char* name;
+    int offset;
+    QAccessible::TextBoundaryType type;
+    int side;  // -1 before, 0 at, 1 after
+    QString expected;
+    int start, end;
+  } const cases[] = {
+      {"the character at", 3, QAccessible::CharBoundary, 0, u"中"_s, 3, 4},
+      {"the character after", 3, QAccessible::CharBoundary, 1, u"文"_s, 4, 5},
+      {"a Chinese word, without its space", 4, QAccessible::WordBoundary, 0, u"中文"_s, 3, 5},
+      {"the word before it", 4, QAccessible::WordBoundary, -1, u"ab"_s, 0, 2},
+      {"a word of letters", 0, QAccessible::WordBoundary, 0, u"ab"_s, 0, 2},
+      {"the paragraph with its line break", 1, QAccessible::ParagraphBoundary, 0, u"ab 中文 cd\n"_s, 0, 9},
+      {"the paragraph after", 1, QAccessible::ParagraphBoundary, 1, u"next"_s, 9, 13},
+      {"at the text's end, nothing", 13, QAccessible::CharBoundary, 0, QString(), 13, 13},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int start = -1;
+    int end = -1;
+    const QString got = c.side < 0   ? text->textBeforeOffset(c.offset, c.type, &start, &end)
+                        : c.side > 0 ? text->textAfterOffset(c.offset, c.type, &start, &end)
+                                     : text->textAtOffset(c.offset, c.type, &start, &end);
+    EXPECT_EQ(got, c.expected);
+    EXPECT_EQ(start, c.start);
+    EXPECT_EQ(end, c.end);
+  }
 }
 
 }  // namespace

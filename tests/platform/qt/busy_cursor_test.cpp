@@ -35,7 +35,7 @@ TEST_F(BusyCursorTest, TheWaitCursorShowsOnlyWhileALongResultIsShown) {
     ProcessEvents();
     Qt::CursorShape seen = Qt::BlankCursor;
     const QMetaObject::Connection watch =
-        QObject::connect(Box(Unit::编辑框2), &qt::BoxView::textChanged, [&seen] { seen = ProgramCursor(); });
+        QObject::connect(Box(Unit::编辑框2), &qt::EditBox::textChanged, [&seen] { seen = ProgramCursor(); });
     Click(Unit::按钮1);
     QObject::disconnect(watch);
     EXPECT_EQ(seen, c.while_shown);

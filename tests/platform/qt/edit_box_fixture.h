@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QTextCursor>
 #include <string>
 
 #include "platform/qt/edit_box.h"
@@ -12,6 +11,8 @@
 #include "platform/qt/view_text.h"
 
 namespace quorbel::qt {
+
+using box::BoxLines;
 
 class EditBoxTest : public ::testing::Test {
  protected:
@@ -32,11 +33,7 @@ class EditBoxTest : public ::testing::Test {
     return bytes;
   }
 
-  void MoveCaretTo(int view_pos) {
-    QTextCursor cursor = box_.textCursor();
-    cursor.setPosition(view_pos);
-    box_.setTextCursor(cursor);
-  }
+  void MoveCaretTo(int view_pos) { box_.SetSelection(view_pos, view_pos); }
 
   EditBox box_;
 };

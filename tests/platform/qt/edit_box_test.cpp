@@ -44,7 +44,7 @@ TEST_F(EditBoxTest, TypedChineseIsCodePage936AndForeignCharactersBecomeQuestionM
   Commit(&box_, u"\u0E01x"_s);
   EXPECT_EQ(Bytes(), "\xD6\xD0??x");
   EXPECT_EQ(box_.toPlainText(), u"中??x"_s);
-  EXPECT_EQ(box_.textCursor().position(), 4) << "the caret stays after the typed text";
+  EXPECT_EQ(box_.CurrentSelection().caret, 4) << "the caret stays after the typed text";
 }
 
 TEST_F(EditBoxTest, PastedTextIsConverted) {
@@ -66,6 +66,29 @@ TEST_F(EditBoxTest, UndoOfTypingRestoresTheBytes) {
 // Bytes set into the box come back unchanged, also after the user types at
 // their end; what was typed follows them.  Every string of one or two
 // non-zero bytes.
+// Three Backspaces or three Deletes are one step of the undo history, as a
+// run of typing is.
+TEST_F(EditBoxTest, UndoTakesBackARunOfDeletionsAtOnce) {
+  for (const Qt::Key key : {Qt::Key_Backspace, Qt::Key_Delete}) {
+    SCOPED_TRACE(key == Qt::Key_Backspace ? "Backspace" : "Delete");
+    box_.Model().SetText("abcdef");
+    ProcessEvents();
+    MoveCaretTo(key == Qt::Key_Backspace ? 6 : 0);
+    for (int i = 0; i < 3; ++i) QTest::keyClick(&box_, key);
+    ASSERT_EQ(Bytes(), key == Qt::Key_Backspace ? "abc" : "def");
+    QTest::keyClick(&box_, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Bytes(), "abcdef");
+  }
+}
+
+// Characters a QTextDocument would take for its own (U+FDD0, U+FDD1 mark
+// its blocks) are text like any other: outside the code page, "?".
+TEST_F(EditBoxTest, PastedNoncharactersAreQuestionMarks) {
+  QApplication::clipboard()->setText(u"a\uFDD0b\uFDD1c"_s);
+  QTest::keyClick(&box_, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(Bytes(), "a?b?c");
+}
+
 TEST_F(EditBoxTest, EveryOneAndTwoByteStringSurvivesTypingAtItsEnd) {
   for (int a = 1; a < 256; ++a) {
     for (int b = 0; b < 256; ++b) {
@@ -196,16 +219,13 @@ TEST_F(EditBoxTest, SelectionPrimitives) {
   // The view shows the selection made in bytes.
   box_.Model().SetSelection(1, 3);
   ProcessEvents();
-  EXPECT_EQ(box_.textCursor().selectedText(), u"bc"_s);
+  EXPECT_EQ(box_.CurrentSelection(), (EditBox::Selection{1, 3}));
 }
 
 TEST_F(EditBoxTest, UserSelectionIsReadInBytes) {
   box_.Model().SetText("\xD6\xD0" "ab\r\ncd");
   ProcessEvents();
-  QTextCursor cursor = box_.textCursor();
-  cursor.setPosition(1);
-  cursor.setPosition(5, QTextCursor::KeepAnchor);  // "ab", the line break, "c"
-  box_.setTextCursor(cursor);
+  box_.SetSelection(1, 5);  // "ab", the line break, "c"
   EXPECT_EQ(box_.Model().Selection().anchor, 2u);
   EXPECT_EQ(box_.Model().Selection().caret, 7u);
   box_.Model().ReplaceSelection("-");
@@ -290,6 +310,38 @@ TEST_F(EditBoxLimitTest, AppendsCountTheLastLineAsTheyGo) {
   EXPECT_EQ(Bytes(), "abcdefgh\r\n41 42\r\n ");
   EXPECT_NO_THROW(append("4344556"));
   EXPECT_THROW(append("7"), std::bad_alloc);
+}
+
+// The longest line holds for every kind of the user's edit, typing and the
+// Backspace or Delete that joins two lines too: the box refuses it and
+// stays as it was.
+TEST_F(EditBoxLimitTest, EveryKindOfEditKeepsTheLongestLine) {
+  struct Case {
+    const char* name;
+    const char* before;
+    int caret;
+    Qt::Key key;
+    const char* text;  // typed, when the key is none
+    const char* after;
+  } const cases[] = {
+      {"typing past it", "01234567", 8, Qt::Key_unknown, "x", "01234567"},
+      {"typing up to it", "0123456", 7, Qt::Key_unknown, "x", "0123456x"},
+      {"Backspace joining two lines", "01234\r\n5678", 6, Qt::Key_Backspace, "", "01234\r\n5678"},
+      {"Delete joining two lines", "01234\r\n5678", 5, Qt::Key_Delete, "", "01234\r\n5678"},
+      {"Enter, which makes two short lines", "01234567", 4, Qt::Key_Return, "", "0123\r\n4567"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    box_.Model().SetText(c.before);
+    ProcessEvents();
+    MoveCaretTo(c.caret);
+    if (c.key == Qt::Key_unknown) {
+      QTest::keyClicks(&box_, QString::fromLatin1(c.text));
+    } else {
+      QTest::keyClick(&box_, c.key);
+    }
+    EXPECT_EQ(Bytes(), c.after);
+  }
 }
 
 // At the real limit: the program's text is refused one byte past it, and so

@@ -137,7 +137,8 @@ TEST_F(HighContrastTest, EveryControlTakesTheThemesColours) {
   const QPalette theme = ThemePalette(Qt::black, Qt::yellow, Qt::green, Qt::black);
   QApplication::setPalette(theme);
   platform::SkinOn(1);
-  box_->setPlainText(QStringLiteral("WWWWWWWW"));
+  box_->Model().SetText("WWWWWWWW");
+  box_->SyncView();
   QApplication::setActiveWindow(window_.get());
   box_->setFocus();
 

@@ -170,7 +170,7 @@ TEST_F(MainWindowTest, TabMovesTheFocusWithoutSelectingTheBoxText) {
   ProcessEvents();
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
   ASSERT_EQ(Focused(), Unit::编辑框2);
-  EXPECT_FALSE(Box(Unit::编辑框2)->textCursor().hasSelection());
+  EXPECT_TRUE(Box(Unit::编辑框2)->CurrentSelection().Empty());
 }
 
 // How many pixels of the box's view are in the colour its selection is

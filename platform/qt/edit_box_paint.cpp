@@ -1,114 +1,106 @@
-// The box view's drawing: the lines' font, height and width, where a
-// position is on screen and which position a point is at, the paint of the
-// lines on screen with the selection, the caret and the drop mark, and the
-// caret's blinking.
-#include "platform/qt/box_view.h"
-
+// The box's drawing: the font the lines are measured in, the text's margin
+// and rows, where a position is on screen and which position a point is
+// at, the paint of the rows on screen with the selection, the caret, the
+// composition and the drop mark, and the caret's blinking.
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPen>
 #include <QTextCharFormat>
-#include <QTextBlock>
-#include <QTimerEvent>
 #include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string_view>
 
+#include "platform/qt/edit_box.h"
+
 namespace quorbel::qt {
+namespace {
 
-qreal BoxView::LineHeight() const { return std::max<qreal>(1, QFontMetricsF(font()).height()); }
+// The margin around the text, as Qt's plain-text editor's document has it.
+constexpr qreal kMargin = 4;
+// Tab stops where Qt's own editor puts them: every 80 pixels, whatever the
+// font.
+constexpr qreal kTabDistance = 80;
 
-qreal BoxView::Margin() const { return document_->documentMargin(); }
-
-int BoxView::VisibleLines() const {
-  return std::max(1, static_cast<int>((viewport()->height() - 2 * Margin()) / LineHeight()));
+std::u16string_view UnitsOf(const QString& text) {
+  return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
 }
 
-void BoxView::Relayout() {
-  QFont font = this->font();
+QFont UnkernedFont(QFont font) {
   font.setKerning(false);  // each character's advance is its own
-  lines_.SetFont(font);
-  lines_.SetWidth(std::max<qreal>(1, viewport()->width() - 2 * Margin()));
+  return font;
+}
+
+}  // namespace
+
+qreal EditBox::LineHeight() const { return std::max<qreal>(1, QFontMetricsF(font()).height()); }
+
+QPointF EditBox::EditorPoint(QPointF point) const { return point - QPointF(kMargin, kMargin); }
+
+void EditBox::Relayout() {
+  const QFontMetricsF metrics(UnkernedFont(font()));
+  editor_.Lines().SetMeasure([metrics](char16_t unit) { return metrics.horizontalAdvance(QChar(unit)); },
+                             kTabDistance);
+  editor_.SetGeometry(std::max<qreal>(1, viewport()->width() - 2 * kMargin),
+                      std::max<qreal>(1, viewport()->height() - 2 * kMargin), LineHeight());
   viewport()->update();
 }
 
-QRect BoxView::PlaceRect(int position, const BoxLines::Line& caret_line) {
-  const qreal height = LineHeight();
-  BoxLines::Line line = TopLine();
-  int row = 0;
-  const int rows = VisibleLines() + 1;
-  while (line.start != caret_line.start && row <= rows) {
-    if (line.start > caret_line.start || !lines_.NextLine(&line)) {
-      row = -1;
-      break;
-    }
-    ++row;
-  }
-  if (row < 0 || row > rows) {
-    // Outside the view: above it or below it.
-    row = caret_line.start < top_ ? -1 : rows + 1;
-  }
-  const std::u16string_view text = lines_.TextOf(caret_line);
-  const auto index = static_cast<std::size_t>(position - caret_line.start);
-  const qreal x = Margin() + lines_.XOf(text, index);
-  const qreal width = index < text.size() ? lines_.Advance(text[index]) : 1;
-  return QRectF(x, Margin() + row * height, std::max<qreal>(1, width), height).toAlignedRect();
-}
-
-BoxView::Row BoxView::FirstRow(const Composition* composition) {
-  const BoxLines::Line line = TopLine();
+EditBox::Row EditBox::FirstRow(const Composition* composition) {
+  const box::BoxLines::Line line = editor_.TopLine();
   if (composition != nullptr && line.start == composition->from) {
     return {{composition->from, composition->PositionOf(composition->RowEnd(0))}, 0};
   }
   return {line, -1};
 }
 
-bool BoxView::NextRow(const Composition* composition, Row* row) {
+bool EditBox::NextRow(const Composition* composition, Row* row) {
+  box::BoxLines& lines = editor_.Lines();
   if (row->composed >= 0) {
     const int next = row->composed + 1;
     if (next < composition->Rows()) {
-      *row = {{composition->PositionOf(composition->starts[next]), composition->PositionOf(composition->RowEnd(next))},
+      *row = {{composition->PositionOf(composition->starts[static_cast<std::size_t>(next)]),
+               composition->PositionOf(composition->RowEnd(next))},
               next};
       return true;
     }
     if (composition->resume < 0) return false;
-    BoxLines::Line line = lines_.LineAt(composition->resume);
-    if (composition->resume_after && !lines_.NextLine(&line)) return false;
+    box::BoxLines::Line line = lines.LineAt(composition->resume);
+    if (composition->resume_after && !lines.NextLine(&line)) return false;
     *row = {line, -1};
     return true;
   }
-  if (!lines_.NextLine(&row->line)) return false;
-  if (composition != nullptr && row->line.start == composition->from) *row = FirstRow(composition);
+  if (!lines.NextLine(&row->line)) return false;
+  // The composition's rows stand in place of the caret's line and those
+  // after it, wherever the caret's line comes.
+  if (composition != nullptr && row->line.start == composition->from) {
+    *row = {{composition->from, composition->PositionOf(composition->RowEnd(0))}, 0};
+  }
   return true;
 }
 
-bool BoxView::RowHolds(const Composition* composition, const Row& row, int position, int* index) {
+bool EditBox::RowHolds(const Composition* composition, const Row& row, int position, int* index) {
   if (row.composed < 0) {
     *index = position - row.line.start;
     return position >= row.line.start &&
-           (position < row.line.end || (position == row.line.end && lines_.LineAt(position) == row.line));
+           (position < row.line.end || (position == row.line.end && editor_.LineAt(position) == row.line));
   }
   const int at = composition->IndexOf(position);
-  const int start = composition->starts[row.composed];
+  const int start = composition->starts[static_cast<std::size_t>(row.composed)];
   const int end = composition->RowEnd(row.composed);
   *index = at - start;
   const bool last = row.composed + 1 == composition->Rows();
-  return position >= composition->from && at >= start &&
-         (at < end || (at == end && last && composition->resume_after));
+  return position >= composition->from && at >= start && (at < end || (at == end && last && composition->resume_after));
 }
 
-QString BoxView::RowText(const Composition* composition, const Row& row) {
-  if (row.composed < 0) {
-    return QString(reinterpret_cast<const QChar*>(lines_.TextOf(row.line).data()),
-                   static_cast<qsizetype>(row.line.end - row.line.start));
-  }
-  const int start = composition->starts[row.composed];
+QString EditBox::RowText(const Composition* composition, const Row& row) {
+  if (row.composed < 0) return TextOf(row.line.start, row.line.end);
+  const int start = composition->starts[static_cast<std::size_t>(row.composed)];
   return composition->text.mid(start, composition->RowEnd(row.composed) - start);
 }
 
-QRect BoxView::CharacterRect(int position) {
+QRect EditBox::CharacterRect(int position) {
   const qreal height = LineHeight();
   std::optional<Composition> composition;
   if (!preedit_.isEmpty()) composition = Compose();
@@ -116,7 +108,7 @@ QRect BoxView::CharacterRect(int position) {
   Row row = FirstRow(composed);
   int row_number = 0;
   int index = 0;
-  const int rows = VisibleLines() + 1;
+  const int rows = editor_.VisibleRows() + 1;
   bool found = false;
   for (; row_number <= rows; ++row_number) {
     if (RowHolds(composed, row, position, &index)) {
@@ -127,87 +119,77 @@ QRect BoxView::CharacterRect(int position) {
   }
   if (!found) {
     // Outside the view: above it or below it, measured in its own line.
-    row = {lines_.LineAt(position), -1};
+    row = {editor_.LineAt(position), -1};
     index = position - row.line.start;
-    row_number = row.line.start < top_ ? -1 : rows + 1;
+    row_number = row.line.start < editor_.TopLine().start ? -1 : rows + 1;
   }
   const QString text = RowText(composed, row);
-  const std::u16string_view units(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size()));
+  const std::u16string_view units = UnitsOf(text);
   const auto at = static_cast<std::size_t>(std::clamp(index, 0, static_cast<int>(text.size())));
-  const qreal x = Margin() + lines_.XOf(units, at);
-  const qreal width = at < units.size() ? lines_.Advance(units[at]) : 1;
-  return QRectF(x, Margin() + row_number * height, std::max<qreal>(1, width), height).toAlignedRect();
+  box::BoxLines& lines = editor_.Lines();
+  const qreal x = kMargin + lines.XOf(units, at);
+  const qreal width = at < units.size() ? lines.Advance(units[at]) : 1;
+  return QRectF(x, kMargin + row_number * height, std::max<qreal>(1, width), height).toAlignedRect();
 }
 
-QRect BoxView::cursorRect() const {
-  auto* self = const_cast<BoxView*>(this);
+QRect EditBox::cursorRect() const {
+  auto* self = const_cast<EditBox*>(this);
+  box::BoxEditor& editor = self->editor_;
   if (preedit_.isEmpty()) {
     // On the line the caret was put on: after End on a cut line, that
     // line's end rather than the next line's start.
-    QRect rect = self->PlaceRect(cursor_.position(), self->CaretLine());
-    rect.setWidth(1);
-    return rect;
+    const box::BoxEditor::Place place = editor.PlaceOfCaret();
+    return QRectF(kMargin + place.x, kMargin + place.row * LineHeight(), 1, LineHeight()).toAlignedRect();
   }
   // Composing: the composition's own cursor, which the input method's
   // candidate window follows.
   const Composition composition = self->Compose();
   const int composed_row = ComposedCursorRow(composition);
-  BoxLines::Line line = self->TopLine();
-  int row = 0;
-  while (line.start < composition.from && self->lines_.NextLine(&line)) ++row;
-  if (line.start != composition.from) row = -1;  // the caret's line is above the view
-  const int start = composition.starts[composed_row];
+  const int row = editor.RowOf(editor.LineAt(composition.from));
+  const int start = composition.starts[static_cast<std::size_t>(composed_row)];
   const QString text = composition.text.mid(start, composition.RowEnd(composed_row) - start);
-  const std::u16string_view units(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size()));
-  const qreal x = Margin() + self->lines_.XOf(units, static_cast<std::size_t>(composition.caret + preedit_caret_ - start));
-  return QRectF(x, Margin() + (row + composed_row) * LineHeight(), 1, LineHeight()).toAlignedRect();
+  const qreal x =
+      kMargin + editor.Lines().XOf(UnitsOf(text), static_cast<std::size_t>(composition.caret + preedit_caret_ - start));
+  return QRectF(x, kMargin + (row + composed_row) * LineHeight(), 1, LineHeight()).toAlignedRect();
 }
 
-int BoxView::PositionAt(QPoint point) {
-  const int row = static_cast<int>(std::floor((point.y() - Margin()) / LineHeight()));
-  BoxLines::Line line = TopLine();
-  for (int i = 0; i < row && lines_.NextLine(&line); ++i) {
-  }
-  const std::u16string_view text = lines_.TextOf(line);
-  std::size_t index = lines_.IndexAtX(text, point.x() - Margin());
-  // A line that the view broke ends before its last character, which is
-  // the next line's place otherwise.
-  const QTextBlock block = document_->findBlock(line.start);
-  if (line.end < block.position() + block.length() - 1 && index == text.size() && index > 0) --index;
-  return line.start + static_cast<int>(index);
+int EditBox::PositionAt(QPoint point) {
+  const QPointF at = EditorPoint(point);
+  return editor_.PositionAt(at.x(), at.y());
 }
 
-void BoxView::paintEvent(QPaintEvent*) {
+void EditBox::paintEvent(QPaintEvent*) {
   QPainter painter(viewport());
-  QFont font = this->font();
-  font.setKerning(false);
+  const QFont font = UnkernedFont(this->font());
   painter.setFont(font);
   const QFontMetricsF metrics(font);
   const qreal height = LineHeight();
-  const qreal margin = Margin();
   const QPalette::ColorGroup group = hasFocus() ? QPalette::Active : QPalette::Inactive;
   const QPalette& colours = palette();
-  const int from = cursor_.selectionStart();
-  const int to = cursor_.selectionEnd();
-  const int caret = cursor_.position();
-  const bool show_caret = hasFocus() && caret_shown_ && !read_only_ && preedit_.isEmpty();
+  const Selection selection = CurrentSelection();
+  // An edit control shows its selection only while it has the focus, and
+  // keeps it: back in the box, the selection shows again.
+  const int from = hasFocus() ? selection.Start() : 0;
+  const int to = hasFocus() ? selection.End() : 0;
+  const int caret = selection.caret;
+  const bool show_caret = hasFocus() && caret_shown_ && !isReadOnly() && preedit_.isEmpty();
   std::optional<Composition> composition;
   if (!preedit_.isEmpty()) composition = Compose();
   const Composition* composed = composition ? &*composition : nullptr;
+  box::BoxLines& lines = editor_.Lines();
 
-  const BoxLines::Line caret_line = CaretLine();
+  const box::BoxLines::Line caret_line = editor_.CaretLine();
   Row row = FirstRow(composed);
-  for (qreal y = margin; y < viewport()->height(); y += height) {
+  for (qreal y = kMargin; y < viewport()->height(); y += height) {
     const QString text = RowText(composed, row);
-    const std::u16string_view units(reinterpret_cast<const char16_t*>(text.utf16()),
-                                    static_cast<std::size_t>(text.size()));
+    const std::u16string_view units = UnitsOf(text);
     const auto x_at = [&](int index) {
-      return margin + lines_.XOf(units, static_cast<std::size_t>(std::clamp(index, 0, static_cast<int>(text.size()))));
+      return kMargin + lines.XOf(units, static_cast<std::size_t>(std::clamp(index, 0, static_cast<int>(text.size()))));
     };
-    // The index in `text` of a document position in or at the end of the row.
+    // The index in `text` of a position in or at the end of the row.
     const auto index_of = [&](int position) {
       return composed != nullptr && row.composed >= 0
-                 ? composed->IndexOf(position) - composed->starts[row.composed]
+                 ? composed->IndexOf(position) - composed->starts[static_cast<std::size_t>(row.composed)]
                  : position - row.line.start;
     };
     // The text in runs between tabs, each at its measured place.
@@ -223,14 +205,14 @@ void BoxView::paintEvent(QPaintEvent*) {
     int preedit_from = 0;
     int preedit_to = 0;
     if (row.composed >= 0) {
-      const int start = composed->starts[row.composed];
+      const int start = composed->starts[static_cast<std::size_t>(row.composed)];
       preedit_from = std::max(composed->caret, start) - start;
       preedit_to = std::min(composed->caret + composed->length, composed->RowEnd(row.composed)) - start;
     }
     // The looks the input method asks for, on [a, b) of the composed text.
     const auto for_each_format = [&](auto paint_range) {
       if (preedit_from >= preedit_to) return;
-      const int offset = composed->caret - composed->starts[row.composed];
+      const int offset = composed->caret - composed->starts[static_cast<std::size_t>(row.composed)];
       for (const PreeditFormat& f : preedit_formats_) {
         const int a = std::max(preedit_from, offset + f.start);
         const int b = std::min(preedit_to, offset + f.start + f.length);
@@ -273,10 +255,8 @@ void BoxView::paintEvent(QPaintEvent*) {
         painter.drawLine(QPointF(x_at(a), underline_y), QPointF(x_at(b), underline_y));
         painter.restore();
       };
-      if (preedit_formats_.empty()) {
-        underline(preedit_from, preedit_to, colours.color(group, QPalette::Text), Qt::SolidLine);
-      }
-      const int offset = composed->caret - composed->starts[row.composed];
+      if (preedit_formats_.empty()) underline(preedit_from, preedit_to, colours.color(group, QPalette::Text), Qt::SolidLine);
+      const int offset = composed->caret - composed->starts[static_cast<std::size_t>(row.composed)];
       for (const PreeditFormat& f : preedit_formats_) {
         const int a = std::max(preedit_from, offset + f.start);
         const int b = std::min(preedit_to, offset + f.start + f.length);
@@ -300,43 +280,45 @@ void BoxView::paintEvent(QPaintEvent*) {
     }
     if (row.composed >= 0 && preedit_caret_shown_ && hasFocus() && caret_shown_ &&
         row.composed == ComposedCursorRow(*composed)) {
-      const int index = composed->caret + preedit_caret_ - composed->starts[row.composed];
+      const int index = composed->caret + preedit_caret_ - composed->starts[static_cast<std::size_t>(row.composed)];
       painter.fillRect(QRectF(x_at(index), y, 1, height), colours.color(group, QPalette::Text));
     }
     const bool caret_here = row.composed < 0 && row.line == caret_line;
-    if (caret_here && show_caret) painter.fillRect(QRectF(x_at(index_of(caret)), y, 1, height), colours.color(group, QPalette::Text));
+    if (caret_here && show_caret) {
+      painter.fillRect(QRectF(x_at(index_of(caret)), y, 1, height), colours.color(group, QPalette::Text));
+    }
     if (row.composed < 0 && drop_position_ >= row.line.start &&
-        (drop_position_ < row.line.end || lines_.LineAt(drop_position_) == row.line)) {
+        (drop_position_ < row.line.end || editor_.LineAt(drop_position_) == row.line)) {
       painter.fillRect(QRectF(x_at(index_of(drop_position_)), y, 1, height), colours.color(group, QPalette::Text));
     }
     if (!NextRow(composed, &row)) break;
   }
 }
 
-void BoxView::resizeEvent(QResizeEvent* event) {
+void EditBox::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
   Relayout();
 }
 
-void BoxView::changeEvent(QEvent* event) {
+void EditBox::changeEvent(QEvent* event) {
   QAbstractScrollArea::changeEvent(event);
   if (event->type() == QEvent::FontChange) Relayout();
   if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) viewport()->update();
 }
 
-void BoxView::focusInEvent(QFocusEvent* event) {
+void EditBox::focusInEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusInEvent(event);
   ResetBlink();
   viewport()->update();
 }
 
-void BoxView::focusOutEvent(QFocusEvent* event) {
+void EditBox::focusOutEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusOutEvent(event);
   blink_.stop();
   viewport()->update();
 }
 
-void BoxView::ResetBlink() {
+void EditBox::ResetBlink() {
   caret_shown_ = true;
   const int period = QApplication::cursorFlashTime() / 2;
   if (hasFocus() && period > 0) {
@@ -344,23 +326,6 @@ void BoxView::ResetBlink() {
   } else {
     blink_.stop();
   }
-}
-
-void BoxView::timerEvent(QTimerEvent* event) {
-  if (event->timerId() == auto_scroll_.timerId()) {
-    AutoScrollStep();
-    return;
-  }
-  if (event->timerId() == triple_click_.timerId()) {
-    triple_click_.stop();
-    return;
-  }
-  if (event->timerId() != blink_.timerId()) {
-    QAbstractScrollArea::timerEvent(event);
-    return;
-  }
-  caret_shown_ = !caret_shown_;
-  viewport()->update(cursorRect().adjusted(-1, 0, 1, 0));
 }
 
 }  // namespace quorbel::qt

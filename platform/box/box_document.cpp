@@ -25,6 +25,13 @@ void BoxDocument::Replace(int from, int to, std::u16string_view text) {
   const std::size_t first = static_cast<std::size_t>(ParagraphIndexAt(from));
   const std::size_t last = static_cast<std::size_t>(ParagraphIndexAt(to));
   const int delta = static_cast<int>(text.size()) - (to - from);
+  const std::size_t size = units_.size() + text.size() - static_cast<std::size_t>(to - from);
+  if (size > units_.capacity()) {
+    // Room for the user's typing after a new text, so that the first key
+    // does not move the whole text to grow it, and growth by a sixteenth,
+    // not twice the text.
+    units_.reserve(size + size / 16 + 64);
+  }
   units_.replace(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from), text.data(), text.size());
 
   // The paragraphs that began inside [from, to) are gone; each '\n' of the

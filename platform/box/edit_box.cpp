@@ -55,16 +55,34 @@ void EditBox::Select(std::size_t anchor_unit, std::size_t caret_unit) {
 void EditBox::BringUpToDate() { Flush(); }
 
 bool EditBox::HasRoomFor(int from, int to, std::u16string_view text) {
-  // A paragraph's bytes are at most two for each of its units (a character
-  // of the code page is one or two bytes, a stand-in one): when the lines
-  // the edit makes are short enough even so, and the text's bytes too, it
-  // fits without counting, so that a key costs the same on any line.
+  // The box's lines are within its limit now.  An edit makes new lines of a
+  // part of the line before it, the inserted text, and a part of the line
+  // after it: a line that is only a part of one line as it was fits (Enter,
+  // a deletion within a line).  Any other's bytes are at most two for each
+  // of its units (a character of the code page is one or two bytes, a
+  // stand-in one): when they are few enough even so, and the text's bytes
+  // too, the edit fits without counting, so that a key costs the same on
+  // any line.
   const std::size_t max_line = model_.MaxLineBytes();
   const LineText::Paragraph first = document_.ParagraphAt(from);
   const LineText::Paragraph last = document_.ParagraphAt(to);
-  const auto units = static_cast<std::size_t>(from - first.position) +
-                     static_cast<std::size_t>(last.position + last.length - to) + text.size();
-  if (2 * units <= max_line && model_.Bytes().size() + 2 * text.size() <= kMaxTextBytes) return true;
+  const auto before = static_cast<std::size_t>(from - first.position);
+  const auto after = static_cast<std::size_t>(last.position + last.length - to);
+  const std::size_t first_break = text.find(u'\n');
+  const bool fits_bytes = model_.Bytes().size() + 2 * text.size() <= kMaxTextBytes;
+  const auto fits = [&](std::size_t units, bool inserted, bool old_part_of_one_line) {
+    return (!inserted && old_part_of_one_line) || 2 * units <= max_line;
+  };
+  bool fits_unseen = fits_bytes;
+  if (first_break == std::u16string_view::npos) {
+    fits_unseen = fits_unseen && fits(before + text.size() + after, !text.empty(), first == last);
+  } else {
+    const std::size_t last_break = text.rfind(u'\n');
+    fits_unseen = fits_unseen && fits(before + first_break, first_break > 0, true) &&
+                  fits(text.size() - last_break - 1 + after, last_break + 1 < text.size(), true) &&
+                  2 * (last_break - first_break) <= max_line;
+  }
+  if (fits_unseen) return true;
   // Else the model counts the bytes of the lines it touches, with the
   // stretch read in bytes as it reads the selection.
   asked_units_ = {static_cast<std::size_t>(from), static_cast<std::size_t>(to)};

@@ -246,7 +246,7 @@ void BoxEditor::Replace(int from, int to, std::u16string_view text) {
 }
 
 void BoxEditor::ReplaceTold(int from, int to, std::u16string_view text) {
-  const ControlText removed(document_->Text(from, to));
+  const ControlText removed(host_->HearsRemovedText() ? document_->Text(from, to) : std::u16string_view());
   Replace(from, to, text);
   host_->TextChanged(std::clamp(from, 0, Length()), removed, text);
 }

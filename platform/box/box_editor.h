@@ -95,6 +95,10 @@ class EditorHost {
   // each change of the program's.  For screen readers and the platform's
   // notices; the views are valid during the call.
   virtual void TextChanged(int position, std::u16string_view removed, std::u16string_view inserted) = 0;
+  // Whether TextChanged needs the text a change of the program's removed (a
+  // screen reader listens); else it is told as empty, and a new text of
+  // megabytes is not copied for nobody.
+  virtual bool HearsRemovedText() { return true; }
   // The caret or the selection moved.
   virtual void SelectionChanged() = 0;
   // The first line shown changed: the caret's place on screen with it.

@@ -165,6 +165,8 @@ void EditBox::TextChanged(int position, std::u16string_view removed, std::u16str
   emit textChanged();
 }
 
+bool EditBox::HearsRemovedText() { return QAccessible::isActive(); }
+
 void EditBox::SelectionChanged() {
   ResetBlink();
   viewport()->update();

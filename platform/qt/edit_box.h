@@ -145,6 +145,7 @@ class EditBox : public QAbstractScrollArea, private box::BoxHost {
   void SetAutoScrollTimer(bool on) override;
   void Invalidate() override;
   void TextChanged(int position, std::u16string_view removed, std::u16string_view inserted) override;
+  bool HearsRemovedText() override;
   void SelectionChanged() override;
   void Scrolled() override;
   void Busy(bool busy) override;

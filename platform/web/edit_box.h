@@ -69,6 +69,9 @@ class EditBox final : private box::BoxHost {
   void SetAutoScrollTimer(bool on) override { DomAutoScroll(unit_, on, box::kAutoScrollMs); }
   void Invalidate() override { view_.SchedulePaint(); }
   void TextChanged(int position, std::u16string_view removed, std::u16string_view inserted) override;
+  // The page's reader reads the hidden textarea, given anew: no change's
+  // text is needed.
+  bool HearsRemovedText() override { return false; }
   void SelectionChanged() override { view_.SchedulePaint(); }
   void Busy(bool busy) override;
   // A page cannot read the desktop's double-click time or distance: those

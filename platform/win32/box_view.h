@@ -116,6 +116,7 @@ class BoxView : private box::BoxHost {
   void SetAutoScrollTimer(bool on) override;
   void Invalidate() override;
   void TextChanged(int position, std::u16string_view removed, std::u16string_view inserted) override;
+  bool HearsRemovedText() override { return false; }
   void SelectionChanged() override;
   void Scrolled() override { PlaceSystemCaret(); }
   void Busy(bool busy) override;

@@ -53,7 +53,8 @@ Text Listing(int mib) {
 }
 
 // Each row on a box of its own, given the listing anew: the steps before
-// it, untimed, then the timed one.  A key that would make the line longer
+// it, untimed, then the timed one.  The box starts as 转换 leaves it, its
+// caret at the end.  A key that would make the line longer
 // than a box holds (the listing of 64 MiB fills it) is refused, which is
 // timed too.
 void Run(int mib) {
@@ -77,6 +78,7 @@ void Run(int mib) {
       {"Backspace at the top", [&](box::BoxEditor& e) { top(e); key(e, box::BoxKey::kRight); }, backspace},
       {"Enter at the top", top, enter},
       {"Ctrl+End from the top", top, end},
+      {"Ctrl+End from the top, after a key at the top", [&](box::BoxEditor& e) { top(e); type(e); }, end},
       {"key at the end", end, type},
       {"Backspace at the end", end, backspace},
       {"Enter at the end", end, enter},
@@ -86,6 +88,11 @@ void Run(int mib) {
       {"Backspace at the end, after one at the top",
        [&](box::BoxEditor& e) { top(e); key(e, box::BoxKey::kRight); backspace(e); end(e); }, backspace},
       {"Ctrl+End, after Enter at the top", [&](box::BoxEditor& e) { top(e); enter(e); }, end},
+      {"Ctrl+End, after Enter in the middle", [&](box::BoxEditor& e) {
+         e.SetSelection(e.Length() / 2, e.Length() / 2);
+         enter(e);
+         top(e);
+       }, end},
   };
   std::printf("%4d MiB of text: its listing, one line of %zu bytes\n", mib, listing.size());
   for (const Row& row : rows) {
@@ -97,6 +104,9 @@ void Run(int mib) {
     editor.SetGeometry(280, 160, 16);
     edit_box.Model().SetText(listing);
     edit_box.Flush();
+    // As 转换 leaves it: its appends scrolled the box to the end, which
+    // measured the whole line.
+    end(editor);
     row.before(editor);
     const std::size_t before = edit_box.Model().Bytes().size();
     const double ms = Ms([&] { row.timed(editor); });

@@ -240,6 +240,7 @@ void BoxLines::OnContentsChange(int position, int removed, int added) {
   const LineText::Paragraph paragraph = text_->ParagraphAt(position);
   const LineText::Paragraph last = text_->ParagraphAt(position + added);
   const int paragraphs = text_->ParagraphCount();
+  const int paragraphs_before = paragraph_count_;
   const bool same_paragraphs = paragraphs == paragraph_count_;
   paragraph_count_ = paragraphs;
   ParagraphLines* lines = text_->LinesOf(paragraph);
@@ -258,11 +259,38 @@ void BoxLines::OnContentsChange(int position, int removed, int added) {
     // before the edit's, so that Enter deep in a long paragraph does not
     // measure it from its start again; the others are measured anew.
     std::vector<int> before;
-    if (known) before.assign(starts.begin(), starts.begin() + static_cast<std::ptrdiff_t>(std::min(keep, lines->valid)));
+    // A paragraph split by line breaks put in, none taken out (Enter, a
+    // paste of lines): its measured lines after the edit are kept for the
+    // last of the new paragraphs, which ends as it did, shifted to it, and
+    // hold again once a measured start meets one, so that Ctrl+End after
+    // Enter at the top of a long paragraph does not measure it all anew.
+    std::vector<int> after;
+    bool after_complete = false;
+    if (known) {
+      before.assign(starts.begin(), starts.begin() + static_cast<std::ptrdiff_t>(std::min(keep, lines->valid)));
+      int split = 0;
+      for (LineText::Paragraph at = paragraph; at != last && split <= paragraphs; ++split) {
+        at = text_->ParagraphAt(at.position + at.length + 1);
+      }
+      if (lines->valid == starts.size() && split > 0 && paragraphs - paragraphs_before == split) {
+        const int shift = (position + added - last.position) - (offset + removed);
+        for (auto start = std::upper_bound(starts.begin(), starts.end(), offset + removed); start != starts.end();
+             ++start) {
+          if (*start + shift > 0) after.push_back(*start + shift);
+        }
+        after_complete = lines->complete;
+      }
+    }
     Forget(position, position + added);
     if (before.size() > 1) {
       lines->starts = std::move(before);
       lines->valid = lines->starts.size();
+    }
+    if (!after.empty()) {
+      ParagraphLines* last_lines = text_->LinesOf(last);
+      last_lines->Reset(generation_);
+      last_lines->starts.insert(last_lines->starts.end(), after.begin(), after.end());
+      last_lines->tail_complete = after_complete;
     }
     return;
   }

@@ -44,6 +44,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/box/box_composition.h"
 #include "platform/box/box_editor.h"
 #include "platform/box/edit_box.h"
 
@@ -172,46 +173,9 @@ class EditBox : public QAbstractScrollArea, private box::BoxHost {
   // Starts a drag of the selected text, until it is dropped.
   void DragSelection();
 
-  // The composition (edit_box_input_method.cpp): while an input method
-  // composes, its text is shown inline at the caret (never in the text):
-  // the caret's line and the ones after it are broken anew with it, as far
-  // as the view needs or until they meet the editor's lines again.
-  struct Composition {
-    int from = 0;    // the caret's line's start: the position of text[0]
-    int caret = 0;   // where the composed text begins in `text`
-    int length = 0;  // its length
-    QString text;    // the text from `from` on, the composed text in it
-    std::vector<int> starts;  // the rows' starts in `text`
-    int end = 0;     // where the last row ends in `text`
-    // The position at which the lines after the rows go on, or -1: none
-    // shown; `resume_after` says it is the paragraph's end, so that the
-    // next paragraph follows.
-    int resume = -1;
-    bool resume_after = false;
-
-    int Rows() const { return static_cast<int>(starts.size()); }
-    int RowEnd(int row) const { return row + 1 < Rows() ? starts[static_cast<std::size_t>(row) + 1] : end; }
-    // The index in `text` of the text's `position`: the character at the
-    // caret is after the composed text.
-    int IndexOf(int position) const {
-      return position - from < caret ? position - from : position - from + length;
-    }
-    int PositionOf(int index) const { return from + (index <= caret ? index : std::max(caret, index - length)); }
-  };
-  // A row of the view: a line of the text, or a row of the composition
-  // (`line` then holds the text's positions around it).
-  struct Row {
-    box::BoxLines::Line line;
-    int composed = -1;
-  };
-  Composition Compose();
-  Row FirstRow(const Composition* composition);
-  bool NextRow(const Composition* composition, Row* row);
-  // Whether `row` shows the place of `position`, and its index in RowText.
-  bool RowHolds(const Composition* composition, const Row& row, int position, int* index);
-  QString RowText(const Composition* composition, const Row& row);
-  // The composition's cursor: its row below the caret's line's.
-  int ComposedCursorRow(const Composition& composition) const;
+  // The composition (edit_box_input_method.cpp), laid out by the editor's
+  // rule (platform/box/box_composition.h); none while nothing is composed.
+  std::optional<box::Composition> Composed();
   // After the composition changed: the caret's line and the composition's
   // cursor in view.
   void ShowComposition();

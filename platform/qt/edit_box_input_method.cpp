@@ -14,9 +14,6 @@ namespace {
 
 // The text the input method sees around the caret reaches this far.
 constexpr int kSurroundingReach = 256;
-// The composition's paragraph is read this far past the caret at first, and
-// twice as far each time its rows need more.
-constexpr int kComposedReach = 4096;
 
 std::u16string_view UnitsOf(const QString& text) {
   return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
@@ -71,8 +68,8 @@ void EditBox::ShowComposition() {
   if (!preedit_.isEmpty()) {
     // The composition's cursor may be rows below the caret's line: they
     // show too, as far as the caret's line stays in view.
-    const Composition composition = Compose();
-    const int below = ComposedCursorRow(composition);
+    const box::Composition composition = *Composed();
+    const int below = composition.CursorRow();
     const int row = editor_.RowOf(editor_.LineAt(composition.from));
     const int over = row + below - (editor_.VisibleRows() - 1);
     if (over > 0) editor_.ScrollLines(std::min(over, row));
@@ -82,55 +79,9 @@ void EditBox::ShowComposition() {
   SelectionChanged();
 }
 
-EditBox::Composition EditBox::Compose() {
-  Composition c;
-  const int caret = CurrentSelection().caret;
-  const box::BoxDocument& document = editor_.Document();
-  const int paragraph = document.ParagraphIndexAt(caret);
-  const int paragraph_end =
-      paragraph < document.ParagraphIndexAt(Length()) ? document.ParagraphStart(paragraph + 1) - 1 : Length();
-  box::BoxLines& lines = editor_.Lines();
-  c.from = lines.LineAt(caret).start;
-  c.caret = caret - c.from;
-  c.length = static_cast<int>(preedit_.size());
-  // Rows enough to fill the view below the caret's line, and one to tell
-  // where the last of them ends.
-  const std::size_t wanted = static_cast<std::size_t>(editor_.VisibleRows()) + 2;
-  for (int reach = kComposedReach;; reach *= 2) {
-    const int to = std::min(paragraph_end, caret + reach);
-    c.text = TextOf(c.from, caret) + preedit_ + TextOf(caret, to);
-    c.starts = lines.BreakText(UnitsOf(c.text), wanted + 1);
-    if (to == paragraph_end || c.starts.size() > wanted) break;
-  }
-  // Past the composed text, a row that starts where a line of the text
-  // does is that line: from there on the editor's lines hold.
-  for (std::size_t row = 1; row < c.starts.size(); ++row) {
-    const int start = c.starts[row];
-    if (start < c.caret + c.length) continue;
-    const int position = c.PositionOf(start);
-    if (lines.LineAt(position).start == position) {
-      c.starts.resize(row);
-      c.end = start;
-      c.resume = position;
-      return c;
-    }
-  }
-  if (c.starts.size() > wanted) {
-    c.end = c.starts[wanted];  // the rows reach past the view
-    c.starts.resize(wanted);
-    return c;
-  }
-  c.end = static_cast<int>(c.text.size());
-  c.resume = paragraph_end;
-  c.resume_after = true;
-  return c;
-}
-
-int EditBox::ComposedCursorRow(const Composition& composition) const {
-  const int index = composition.caret + preedit_caret_;
-  int row = 0;
-  while (row + 1 < composition.Rows() && composition.starts[static_cast<std::size_t>(row) + 1] <= index) ++row;
-  return row;
+std::optional<box::Composition> EditBox::Composed() {
+  if (preedit_.isEmpty()) return std::nullopt;
+  return box::Compose(editor_, UnitsOf(preedit_), preedit_caret_);
 }
 
 QVariant EditBox::inputMethodQuery(Qt::InputMethodQuery query) const {

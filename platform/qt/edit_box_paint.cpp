@@ -47,85 +47,30 @@ void EditBox::Relayout() {
   viewport()->update();
 }
 
-EditBox::Row EditBox::FirstRow(const Composition* composition) {
-  const box::BoxLines::Line line = editor_.TopLine();
-  if (composition != nullptr && line.start == composition->from) {
-    return {{composition->from, composition->PositionOf(composition->RowEnd(0))}, 0};
-  }
-  return {line, -1};
-}
-
-bool EditBox::NextRow(const Composition* composition, Row* row) {
-  box::BoxLines& lines = editor_.Lines();
-  if (row->composed >= 0) {
-    const int next = row->composed + 1;
-    if (next < composition->Rows()) {
-      *row = {{composition->PositionOf(composition->starts[static_cast<std::size_t>(next)]),
-               composition->PositionOf(composition->RowEnd(next))},
-              next};
-      return true;
-    }
-    if (composition->resume < 0) return false;
-    box::BoxLines::Line line = lines.LineAt(composition->resume);
-    if (composition->resume_after && !lines.NextLine(&line)) return false;
-    *row = {line, -1};
-    return true;
-  }
-  if (!lines.NextLine(&row->line)) return false;
-  // The composition's rows stand in place of the caret's line and those
-  // after it, wherever the caret's line comes.
-  if (composition != nullptr && row->line.start == composition->from) {
-    *row = {{composition->from, composition->PositionOf(composition->RowEnd(0))}, 0};
-  }
-  return true;
-}
-
-bool EditBox::RowHolds(const Composition* composition, const Row& row, int position, int* index) {
-  if (row.composed < 0) {
-    *index = position - row.line.start;
-    return position >= row.line.start &&
-           (position < row.line.end || (position == row.line.end && editor_.LineAt(position) == row.line));
-  }
-  const int at = composition->IndexOf(position);
-  const int start = composition->starts[static_cast<std::size_t>(row.composed)];
-  const int end = composition->RowEnd(row.composed);
-  *index = at - start;
-  const bool last = row.composed + 1 == composition->Rows();
-  return position >= composition->from && at >= start && (at < end || (at == end && last && composition->resume_after));
-}
-
-QString EditBox::RowText(const Composition* composition, const Row& row) {
-  if (row.composed < 0) return TextOf(row.line.start, row.line.end);
-  const int start = composition->starts[static_cast<std::size_t>(row.composed)];
-  return composition->text.mid(start, composition->RowEnd(row.composed) - start);
-}
-
 QRect EditBox::CharacterRect(int position) {
   const qreal height = LineHeight();
-  std::optional<Composition> composition;
-  if (!preedit_.isEmpty()) composition = Compose();
-  const Composition* composed = composition ? &*composition : nullptr;
-  Row row = FirstRow(composed);
+  const std::optional<box::Composition> composition = Composed();
+  box::BoxRows rows(&editor_, composition ? &*composition : nullptr);
+  box::BoxRows::Row row = rows.First();
   int row_number = 0;
   int index = 0;
-  const int rows = editor_.VisibleRows() + 1;
+  const int shown = editor_.VisibleRows() + 1;
   bool found = false;
-  for (; row_number <= rows; ++row_number) {
-    if (RowHolds(composed, row, position, &index)) {
+  for (; row_number <= shown; ++row_number) {
+    if (rows.Holds(row, position, &index)) {
       found = true;
       break;
     }
-    if (!NextRow(composed, &row)) break;
+    if (!rows.Next(&row)) break;
   }
   if (!found) {
     // Outside the view: above it or below it, measured in its own line.
     row = {editor_.LineAt(position), -1};
     index = position - row.line.start;
-    row_number = row.line.start < editor_.TopLine().start ? -1 : rows + 1;
+    row_number = row.line.start < editor_.TopLine().start ? -1 : shown + 1;
   }
-  const QString text = RowText(composed, row);
-  const std::u16string_view units = UnitsOf(text);
-  const auto at = static_cast<std::size_t>(std::clamp(index, 0, static_cast<int>(text.size())));
+  const std::u16string units(rows.TextOf(row));
+  const auto at = static_cast<std::size_t>(std::clamp(index, 0, static_cast<int>(units.size())));
   box::BoxLines& lines = editor_.Lines();
   const qreal x = kMargin + lines.XOf(units, at);
   const qreal width = at < units.size() ? lines.Advance(units[at]) : 1;
@@ -135,7 +80,8 @@ QRect EditBox::CharacterRect(int position) {
 QRect EditBox::cursorRect() const {
   auto* self = const_cast<EditBox*>(this);
   box::BoxEditor& editor = self->editor_;
-  if (preedit_.isEmpty()) {
+  const std::optional<box::Composition> composition = self->Composed();
+  if (!composition) {
     // On the line the caret was put on: after End on a cut line, that
     // line's end rather than the next line's start.
     const box::BoxEditor::Place place = editor.PlaceOfCaret();
@@ -143,13 +89,13 @@ QRect EditBox::cursorRect() const {
   }
   // Composing: the composition's own cursor, which the input method's
   // candidate window follows.
-  const Composition composition = self->Compose();
-  const int composed_row = ComposedCursorRow(composition);
-  const int row = editor.RowOf(editor.LineAt(composition.from));
-  const int start = composition.starts[static_cast<std::size_t>(composed_row)];
-  const QString text = composition.text.mid(start, composition.RowEnd(composed_row) - start);
-  const qreal x =
-      kMargin + editor.Lines().XOf(UnitsOf(text), static_cast<std::size_t>(composition.caret + preedit_caret_ - start));
+  const int composed_row = composition->CursorRow();
+  const int row = editor.RowOf(editor.LineAt(composition->from));
+  const int start = composition->RowStart(composed_row);
+  const std::u16string_view text = std::u16string_view(composition->text)
+                                       .substr(static_cast<std::size_t>(start),
+                                               static_cast<std::size_t>(composition->RowEnd(composed_row) - start));
+  const qreal x = kMargin + editor.Lines().XOf(text, static_cast<std::size_t>(composition->cursor - start));
   return QRectF(x, kMargin + (row + composed_row) * LineHeight(), 1, LineHeight()).toAlignedRect();
 }
 
@@ -173,25 +119,22 @@ void EditBox::paintEvent(QPaintEvent*) {
   const int to = hasFocus() ? selection.End() : 0;
   const int caret = selection.caret;
   const bool show_caret = hasFocus() && caret_shown_ && !isReadOnly() && preedit_.isEmpty();
-  std::optional<Composition> composition;
-  if (!preedit_.isEmpty()) composition = Compose();
-  const Composition* composed = composition ? &*composition : nullptr;
+  const std::optional<box::Composition> composition = Composed();
+  const box::Composition* composed = composition ? &*composition : nullptr;
+  box::BoxRows rows(&editor_, composed);
   box::BoxLines& lines = editor_.Lines();
 
   const box::BoxLines::Line caret_line = editor_.CaretLine();
-  Row row = FirstRow(composed);
+  box::BoxRows::Row row = rows.First();
   for (qreal y = kMargin; y < viewport()->height(); y += height) {
-    const QString text = RowText(composed, row);
+    const std::u16string_view row_units = rows.TextOf(row);
+    const QString text(reinterpret_cast<const QChar*>(row_units.data()), static_cast<qsizetype>(row_units.size()));
     const std::u16string_view units = UnitsOf(text);
     const auto x_at = [&](int index) {
       return kMargin + lines.XOf(units, static_cast<std::size_t>(std::clamp(index, 0, static_cast<int>(text.size()))));
     };
     // The index in `text` of a position in or at the end of the row.
-    const auto index_of = [&](int position) {
-      return composed != nullptr && row.composed >= 0
-                 ? composed->IndexOf(position) - composed->starts[static_cast<std::size_t>(row.composed)]
-                 : position - row.line.start;
-    };
+    const auto index_of = [&](int position) { return rows.IndexIn(row, position); };
     // The text in runs between tabs, each at its measured place.
     const auto draw_runs = [&] {
       qsizetype run = 0;
@@ -202,17 +145,11 @@ void EditBox::paintEvent(QPaintEvent*) {
       }
     };
     // The composed text's part of this row, as indices in `text`.
-    int preedit_from = 0;
-    int preedit_to = 0;
-    if (row.composed >= 0) {
-      const int start = composed->starts[static_cast<std::size_t>(row.composed)];
-      preedit_from = std::max(composed->caret, start) - start;
-      preedit_to = std::min(composed->caret + composed->length, composed->RowEnd(row.composed)) - start;
-    }
+    const auto [preedit_from, preedit_to] = rows.ComposedPart(row);
     // The looks the input method asks for, on [a, b) of the composed text.
     const auto for_each_format = [&](auto paint_range) {
       if (preedit_from >= preedit_to) return;
-      const int offset = composed->caret - composed->starts[static_cast<std::size_t>(row.composed)];
+      const int offset = composed->caret - composed->RowStart(row.composed);
       for (const PreeditFormat& f : preedit_formats_) {
         const int a = std::max(preedit_from, offset + f.start);
         const int b = std::min(preedit_to, offset + f.start + f.length);
@@ -256,7 +193,7 @@ void EditBox::paintEvent(QPaintEvent*) {
         painter.restore();
       };
       if (preedit_formats_.empty()) underline(preedit_from, preedit_to, colours.color(group, QPalette::Text), Qt::SolidLine);
-      const int offset = composed->caret - composed->starts[static_cast<std::size_t>(row.composed)];
+      const int offset = composed->caret - composed->RowStart(row.composed);
       for (const PreeditFormat& f : preedit_formats_) {
         const int a = std::max(preedit_from, offset + f.start);
         const int b = std::min(preedit_to, offset + f.start + f.length);
@@ -278,9 +215,8 @@ void EditBox::paintEvent(QPaintEvent*) {
         underline(a, b, colour, pen);
       }
     }
-    if (row.composed >= 0 && preedit_caret_shown_ && hasFocus() && caret_shown_ &&
-        row.composed == ComposedCursorRow(*composed)) {
-      const int index = composed->caret + preedit_caret_ - composed->starts[static_cast<std::size_t>(row.composed)];
+    if (row.composed >= 0 && preedit_caret_shown_ && hasFocus() && caret_shown_ && row.composed == composed->CursorRow()) {
+      const int index = composed->cursor - composed->RowStart(row.composed);
       painter.fillRect(QRectF(x_at(index), y, 1, height), colours.color(group, QPalette::Text));
     }
     const bool caret_here = row.composed < 0 && row.line == caret_line;
@@ -291,7 +227,7 @@ void EditBox::paintEvent(QPaintEvent*) {
         (drop_position_ < row.line.end || editor_.LineAt(drop_position_) == row.line)) {
       painter.fillRect(QRectF(x_at(index_of(drop_position_)), y, 1, height), colours.color(group, QPalette::Text));
     }
-    if (!NextRow(composed, &row)) break;
+    if (!rows.Next(&row)) break;
   }
 }
 

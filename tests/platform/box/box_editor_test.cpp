@@ -4,12 +4,15 @@
 // platform's view replays rows of these tables through its real events.
 #include "platform/box/box_editor.h"
 
+#include "platform/box/box_composition.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "conversion/cp936.h"
 #include "editor_fixture.h"
 #include "key_rows.h"
 
@@ -422,6 +425,41 @@ TEST(BoxEditorDrop, ToAnotherBox) {
     to.editor().SetReadOnly(true);
     EXPECT_FALSE(from.editor().DropSelection(&to.editor(), 0, /*copy=*/false));
     EXPECT_EQ(from.Bytes(), "c");
+  }
+}
+
+// An input method's composition, where a view draws it inline: in place of
+// the caret's line on whichever row that line is, broken with its line, and
+// the rows after it as the text goes on.
+TEST(BoxComposition, TheComposedTextShowsAtTheCaretOnItsRow) {
+  struct Case {
+    const char* name;
+    const char* text;
+    int caret;
+    std::u16string composed;
+    int columns;
+    std::vector<std::u16string> rows;
+  };
+  const Case cases[] = {
+      {"on the top row", "ab\r\ncd", 1, u"zhong", 20, {u"azhongb", u"cd"}},
+      {"on a row below the top one", "first line\r\nsecond line\r\nthird line", 22, u"zhong", 20,
+       {u"first line", u"second linezhong", u"third line"}},
+      {"breaking its line anew", "abcdefgh\r\nnext", 4, u"xyz", 10, {u"abcdxyzefg", u"h", u"next"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryBox box(Platform::kLinux, c.columns, 6);
+    box.SetText(c.text);
+    box.Select(c.caret, c.caret);
+    const Composition composition = Compose(box.editor(), c.composed, static_cast<int>(c.composed.size()));
+    BoxRows rows(&box.editor(), &composition);
+    std::vector<std::u16string> shown;
+    BoxRows::Row row = rows.First();
+    do {
+      shown.emplace_back(rows.TextOf(row));
+    } while (shown.size() < 10 && rows.Next(&row));
+    EXPECT_EQ(shown, c.rows);
+    EXPECT_EQ(box.Shown(), cp936::BytesToView(c.text)) << "the composition is in no text";
   }
 }
 

@@ -65,12 +65,6 @@ ByteSelection SelectionOf(std::int32_t start, std::int32_t end, std::size_t leng
   return {clamp(start), clamp(end)};
 }
 
-std::size_t CaretAfter(const Repair& repair, std::size_t caret_before) {
-  if (caret_before < repair.from) return caret_before;
-  if (caret_before > repair.to) return caret_before - repair.to + repair.from + repair.text.size();
-  return repair.caret;
-}
-
 BoxModel::BoxModel(BoxControl* control, Measures measures) : control_(control), measures_(measures) {}
 
 std::int32_t BoxModel::TextLength() const {
@@ -241,9 +235,9 @@ bool BoxModel::Flush() {
     while (at.byte < bytes.size()) {
       const cp936::ViewChar vc = cp936::DecodeAt(bytes, at.byte);
       tail_ = at;
-      AppendUnits(vc.ch, &piece);
+      piece.push_back(vc.ch);
       at.byte += vc.bytes;
-      at.unit += UnitsOf(vc.ch);
+      ++at.unit;
     }
     const std::size_t shown_units = control_units_;
     control_units_ = at.unit;
@@ -261,32 +255,10 @@ bool BoxModel::Flush() {
 }
 
 ControlText BoxModel::ControlTextOf(TextView bytes) const {
-  // A view never has more units than bytes, nor with a line break of two
-  // units, which stands for two bytes.
+  // A view never has more units than bytes.
   ControlText text(bytes.size(), u'\0');
-  const std::size_t units = cp936::BytesToView(bytes, text.data());
-  const std::size_t breaks =
-      measures_.line_break_units == 2 ? static_cast<std::size_t>(std::count(text.data(), text.data() + units, u'\n')) : 0;
-  // Each '\n' becomes "\r\n", moving what follows it along, from the end.
-  for (std::size_t in = units, out = units + breaks; out > in;) {
-    const char16_t ch = text[--in];
-    text[--out] = ch;
-    if (ch == u'\n') text[--out] = u'\r';
-  }
-  text.resize(units + breaks);
+  text.resize(cp936::BytesToView(bytes, text.data()));
   return text;
-}
-
-void BoxModel::AppendUnits(char16_t ch, ControlText* out) const {
-  if (ch == u'\n' && measures_.line_break_units == 2) out->push_back(u'\r');
-  out->push_back(ch);
-}
-
-bool BoxModel::Shows(std::u16string_view text, std::size_t unit, char16_t ch) const {
-  if (ch == u'\n' && measures_.line_break_units == 2) {
-    return unit + 1 < text.size() && text[unit] == u'\r' && text[unit + 1] == u'\n';
-  }
-  return unit < text.size() && text[unit] == ch;
 }
 
 Place BoxModel::StartForUnit(std::size_t unit) const {
@@ -321,22 +293,18 @@ Place BoxModel::PlaceOfUnit(std::size_t unit, Place* previous) const {
   Place at = StartForUnit(unit);
   Place before = at;
   const TextView bytes(bytes_);
-  while (at.byte < bytes.size()) {
-    if (at.unit < unit) {
-      const std::size_t run = PlainRun(bytes, at.byte, std::min(bytes.size(), at.byte + (unit - at.unit)));
-      if (run > 0) {
-        at.byte += run;
-        at.unit += run;
-        before = {at.byte - 1, at.unit - 1};
-        NoteMark(at);
-        continue;
-      }
+  while (at.byte < bytes.size() && at.unit < unit) {
+    const std::size_t run = PlainRun(bytes, at.byte, std::min(bytes.size(), at.byte + (unit - at.unit)));
+    if (run > 0) {
+      at.byte += run;
+      at.unit += run;
+      before = {at.byte - 1, at.unit - 1};
+      NoteMark(at);
+      continue;
     }
-    const cp936::ViewChar vc = cp936::DecodeAt(bytes, at.byte);
-    if (at.unit + UnitsOf(vc.ch) > unit) break;
     before = at;
-    at.byte += vc.bytes;
-    at.unit += UnitsOf(vc.ch);
+    at.byte += cp936::DecodeAt(bytes, at.byte).bytes;
+    ++at.unit;
     NoteMark(at);
   }
   if (previous != nullptr) *previous = before;
@@ -359,7 +327,7 @@ Place BoxModel::PlaceOfByte(std::size_t byte) const {
     const cp936::ViewChar vc = cp936::DecodeAt(bytes, at.byte);
     if (at.byte + vc.bytes > byte) break;
     at.byte += vc.bytes;
-    at.unit += UnitsOf(vc.ch);
+    ++at.unit;
     NoteMark(at);
   }
   return at;
@@ -403,59 +371,6 @@ void BoxModel::TakeWholeText(std::u16string_view shown, std::size_t caret_unit) 
   control_->ScheduleFlush();
 }
 
-std::optional<Repair> BoxModel::UserChangedText(std::u16string_view shown, std::size_t caret_unit) {
-  if (pending_ != Pending::kNone) {
-    // A change that came while one of ours waited: the control's text is
-    // the newer one.
-    TakeWholeText(shown, caret_unit);
-    return std::nullopt;
-  }
-  const TextView bytes(bytes_);
-  // The characters before the change: the longest run from the start that
-  // the control still shows.
-  Place at;
-  Place last_kept;  // the start of the last of them
-  while (at.byte < bytes.size()) {
-    const cp936::ViewChar vc = cp936::DecodeAt(bytes, at.byte);
-    if (!Shows(shown, at.unit, vc.ch)) break;
-    last_kept = at;
-    at.byte += vc.bytes;
-    at.unit += UnitsOf(vc.ch);
-  }
-  const Place change = at;
-  // The characters after it: the longest run up to the end that the control
-  // shows shifted by the change in length, not reaching into those before.
-  const auto shift = static_cast<std::ptrdiff_t>(shown.size()) - static_cast<std::ptrdiff_t>(control_units_);
-  Place after = change;
-  while (at.byte < bytes.size()) {
-    const cp936::ViewChar vc = cp936::DecodeAt(bytes, at.byte);
-    const std::ptrdiff_t place = static_cast<std::ptrdiff_t>(at.unit) + shift;
-    const bool kept = place >= static_cast<std::ptrdiff_t>(change.unit) &&
-                      Shows(shown, static_cast<std::size_t>(place), vc.ch);
-    at.byte += vc.bytes;
-    at.unit += UnitsOf(vc.ch);
-    if (!kept) after = at;
-  }
-  if (at.unit != control_units_) {
-    // The control was not what the box thought.
-    TakeWholeText(shown, caret_unit);
-    return std::nullopt;
-  }
-  std::size_t inserted_units =
-      static_cast<std::size_t>(static_cast<std::ptrdiff_t>(after.unit) + shift) - change.unit;
-  // A CR that the new text ends with and a line break shown as LF right
-  // after it read as one line break in the control's text: the break is
-  // taken into the change, so that the pair is read together.
-  if (inserted_units > 0 && shown[change.unit + inserted_units - 1] == u'\r' && after.byte < bytes.size() &&
-      change.unit + inserted_units < shown.size() && shown[change.unit + inserted_units] == u'\n') {
-    const cp936::ViewChar next = cp936::DecodeAt(bytes, after.byte);
-    after.byte += next.bytes;
-    after.unit += UnitsOf(next.ch);
-    inserted_units += UnitsOf(next.ch);
-  }
-  return ReplaceCharacters(change, after, last_kept, shown.substr(change.unit, inserted_units));
-}
-
 std::optional<Repair> BoxModel::UserReplaced(std::size_t from, std::size_t removed, std::u16string_view inserted,
                                              std::size_t units_now) {
   if (pending_ != Pending::kNone || from > control_units_ || removed > control_units_ - from ||
@@ -467,9 +382,8 @@ std::optional<Repair> BoxModel::UserReplaced(std::size_t from, std::size_t remov
   Place stop = start;
   const TextView bytes(bytes_);
   while (stop.unit < from + removed && stop.byte < bytes.size()) {
-    const cp936::ViewChar vc = cp936::DecodeAt(bytes, stop.byte);
-    stop.byte += vc.bytes;
-    stop.unit += UnitsOf(vc.ch);
+    stop.byte += cp936::DecodeAt(bytes, stop.byte).bytes;
+    ++stop.unit;
   }
   return ReplaceCharacters(start, stop, before, inserted);
 }
@@ -477,8 +391,8 @@ std::optional<Repair> BoxModel::UserReplaced(std::size_t from, std::size_t remov
 Repair BoxModel::ReplaceCharacters(Place start, Place stop, Place before, std::u16string_view inserted_units) {
   // Replace the bytes of the characters the user removed with the bytes of
   // what the control shows in their place.  The pieces convert alone as they
-  // would together: no piece of the control's text starts or ends inside a
-  // line break or a surrogate pair.
+  // would together: a line break is one unit, and no piece of the control's
+  // text starts or ends inside a surrogate pair.
   const Text inserted = cp936::ViewToBytes(inserted_units);
   const std::size_t bytes_before = bytes_.size();
   const std::size_t units_before = control_units_;
@@ -506,19 +420,18 @@ Repair BoxModel::ReplaceCharacters(Place start, Place stop, Place before, std::u
   while (true) {
     if (fresh_end < inserted_end) {
       const cp936::ViewChar vc = cp936::DecodeAt(now, fresh_end);
-      AppendUnits(vc.ch, &repair.text);
+      repair.text.push_back(vc.ch);
       fresh_end += vc.bytes;
       continue;
     }
     if (caret_offset == std::u16string_view::npos) caret_offset = repair.text.size();
     while (old_end < fresh_end) {
-      const cp936::ViewChar vc = cp936::DecodeAt(now, old_end);
-      old_end += vc.bytes;
-      old_units_after += UnitsOf(vc.ch);
+      old_end += cp936::DecodeAt(now, old_end).bytes;
+      ++old_units_after;
     }
     if (old_end == fresh_end) break;
     const cp936::ViewChar vc = cp936::DecodeAt(now, fresh_end);
-    AppendUnits(vc.ch, &repair.text);
+    repair.text.push_back(vc.ch);
     fresh_end += vc.bytes;
   }
   anchor_ = window;

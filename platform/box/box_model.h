@@ -1,11 +1,12 @@
 // The model of an edit box, written once for every platform: the box's text
-// as code page 936 bytes, as an ANSI edit control holds it, its selection in
-// bytes, the change that waits to reach the control, the room check, and the
-// mapping of what the user did to the control back to bytes.
+// as code page 936 bytes, its selection in bytes, the change that waits to
+// reach the box's view, the room check, and the mapping of the user's edits
+// back to bytes.
 //
-// A platform's box is this model and its widget glue (BoxControl below): how
-// to read the control's text and selection, how to apply one change to the
-// control, and when to flush.  The model never touches a widget.
+// The model's control is the text the box's view shows, reached through the
+// glue (BoxControl below, which box::EditBox is, over the view's document
+// and editor): how to read that text's selection, how to apply one change to
+// it, and when to flush.  The model never touches a widget.
 //
 // The bytes are the truth.  The program's primitives change them at once and
 // cost what they touch: the length is O(1), and an append at the end costs
@@ -15,13 +16,12 @@
 // loop: a handler that appends a million pieces changes the control once.
 //
 // The control shows the lossless view of conversion/cp936.h: every byte
-// string set into a box reads back byte for byte.  A CR LF is a line break,
-// which takes Measures::line_break_units units of the control's text: one
-// ('\n') in a Qt text document, two ("\r\n") in an EDIT control; every other
-// character of the view takes one unit.  What the user does to the control
-// becomes bytes as it happens (UserReplaced, UserChangedText): Enter gives
-// CR LF, a character outside the code page "?", which the control then shows
-// too.
+// string set into a box reads back byte for byte.  Each character of the
+// view takes one unit of the control's text; a line break, the bytes CR LF,
+// is '\n'.  The editor reports each edit of the user's as it happens, as the
+// units it replaced and those it put in their place (UserReplaced), which
+// become bytes at once: Enter gives CR LF, a character outside the code page
+// "?", which the control then shows too (the repair).
 #pragma once
 
 #include <cstddef>
@@ -48,9 +48,9 @@ struct ByteSelection {
 ByteSelection SelectionOf(std::int32_t start, std::int32_t end, std::size_t length, std::size_t caret);
 
 // The control's text, or a piece of it, in UTF-16 units.  Its blocks come
-// from the program's heap outside the program's own account, as a control's
-// own copy of its text does; a block that cannot be had still ends in the
-// failure report.
+// from the program's heap outside the program's own account, as the copy of
+// the text a view keeps to show it is no part of the program's data; a
+// block that cannot be had still ends in the failure report.
 using ControlText =
     std::basic_string<char16_t, std::char_traits<char16_t>, HeapAllocator<char16_t, Account::kOutside>>;
 
@@ -67,10 +67,9 @@ inline constexpr std::size_t kMaxLineBytes = 192 * 1024 * 1024;
 // are when its limit is raised as far as it goes.
 inline constexpr std::size_t kMaxTextBytes = 0x7FFFFFFE;
 
-// What a control is like, as far as the model is concerned.
+// The model's limits and how it keeps its places: every view of ours takes
+// the defaults; a test may lower them.
 struct Measures {
-  // The units a line break takes in the control's text: 1 or 2.
-  std::size_t line_break_units;
   // The most bytes a box holds: positions are 32-bit.
   std::size_t max_text_bytes = kMaxTextBytes;
   // How far apart the model notes places it has mapped (see marks_); a test
@@ -85,9 +84,10 @@ struct Place {
   std::size_t unit = 0;
 };
 
-// The widget glue: what the model asks of a platform's control.  The model
-// calls the Show*, Select and Scroll functions only from Flush, and the glue
-// applies them as the program's changes, which the user cannot undo.
+// The glue (box::EditBox): what the model asks of the text the box's view
+// shows.  The model calls the Show*, Select and Scroll functions only from
+// Flush, and the glue applies them as the program's changes, which the user
+// cannot undo.
 class BoxControl {
  public:
   virtual ~BoxControl() = default;
@@ -112,22 +112,17 @@ class BoxControl {
   virtual void ScrollToCaret() = 0;
 };
 
-// The control must show `text` (followed by a zero unit) in place of units
-// [from, to) of what it shows now, unless it shows that already, to read as
-// the bytes do after the user's change; `caret` is the place after what the
-// user inserted.  The glue applies it as part of the user's change (undone
-// with it).
+// After a change of the user's, the control must show `text` (followed by a
+// zero unit) in place of units [from, to) of what it shows now, unless it
+// shows that already, to read as the bytes do; `caret` is the place after
+// what the user inserted.  The editor applies it as part of the user's edit
+// (undone with it).
 struct Repair {
   std::size_t from = 0;
   std::size_t to = 0;
   ControlText text;
   std::size_t caret = 0;
 };
-
-// Where the caret goes after `repair`, when it stood at `caret_before` (in
-// the units before the repair): after what was inserted when it stood in or
-// at the repaired stretch, else where it was, shifted by the repair.
-std::size_t CaretAfter(const Repair& repair, std::size_t caret_before);
 
 class BoxModel {
  public:
@@ -186,32 +181,22 @@ class BoxModel {
   // The user's changes, which the glue reports as they happen.
 
   // The user replaced units [from, from + removed) of the control's text by
-  // `inserted`, leaving `units_now` units in all (Qt's contentsChange).
-  // Gives the repair the control needs; nothing when the report does not
-  // add up, or came while a change of the program waited: then the glue
-  // gives the control's whole text to TakeWholeText.
+  // `inserted`, leaving `units_now` units in all, as the editor's pipeline
+  // reports each edit.  Gives the repair the control needs; nothing when the
+  // report does not add up, or came while a change of the program waited:
+  // then the glue gives the control's whole text to TakeWholeText.
   std::optional<Repair> UserReplaced(std::size_t from, std::size_t removed, std::u16string_view inserted,
                                      std::size_t units_now);
-  // The control's text is now `shown`, after a change of the user's that
-  // only the whole text tells (an EDIT control's EN_CHANGE): the change is
-  // found as the longest runs of characters before and after it that the
-  // control still shows.  Gives the repair the control needs, or nothing
-  // when it took the whole text.
-  std::optional<Repair> UserChangedText(std::u16string_view shown, std::size_t caret_unit);
   // Takes the control's text `shown` as the box's: the bytes it reads as,
   // shown anew if they read differently, with the caret near `caret_unit`.
   void TakeWholeText(std::u16string_view shown, std::size_t caret_unit);
 
-  // The units of the control's text that `bytes` make: their view, with the
-  // control's line breaks.
+  // The units of the control's text that `bytes` make: their view, a line
+  // break one '\n'.
   ControlText ControlTextOf(TextView bytes) const;
 
  private:
   enum class Pending { kNone, kAppend, kAll };
-
-  std::size_t UnitsOf(char16_t ch) const { return ch == u'\n' ? measures_.line_break_units : 1; }
-  void AppendUnits(char16_t ch, ControlText* out) const;
-  bool Shows(std::u16string_view text, std::size_t unit, char16_t ch) const;
 
   bool RoomFor(std::size_t from, std::size_t to, TextView text, std::optional<std::size_t>* last_line);
   void NoteLastLine(const std::optional<std::size_t>& last_line);

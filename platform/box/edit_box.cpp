@@ -19,7 +19,7 @@ void SetMaxLineBytesForTesting(std::size_t bytes) { TestingLineLimit() = bytes; 
 EditBox::EditBox(BoxHost* host, Platform platform, std::size_t line_limit)
     : host_(host),
       line_limit_(line_limit),
-      model_(this, Measures{1, kMaxTextBytes}),
+      model_(this, Measures{}),
       editor_(&document_, this, host, platform) {}
 
 std::size_t EditBox::MaxLineBytes() const { return std::min(line_limit_, TestingLineLimit()); }

@@ -71,7 +71,7 @@ EditBox* Box(Unit unit) {
 
 void SetMaxLineBytes(std::size_t bytes) { TheWorld().max_line_bytes = bytes; }
 
-EditBox::EditBox() : model(this, box::Measures{1}) {}
+EditBox::EditBox() : model(this, box::Measures{}) {}
 
 std::size_t EditBox::MaxLineBytes() const { return TheWorld().max_line_bytes; }
 

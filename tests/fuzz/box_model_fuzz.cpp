@@ -1,8 +1,8 @@
 // The edit box's model (platform/box/box_model.h) under any mix of what the
-// program and the user do to a box, on a control in memory: no window
-// system.  The input picks the control's line break (one unit, as in a
-// Qt text document, or two, as in an EDIT control), how the control reports the
-// user's changes (as positions, or only as its new text), the longest line it
+// program and the user do to a box, on a control in memory that is like a
+// view of ours: a line break is one unit ('\n'), and each change of the
+// user's is reported as the units it replaced and those it put in their
+// place.  No window system.  The input picks the longest line the control
 // shows, and then the steps; nothing is random besides it.
 //
 // After every step the bytes must be exactly what the step makes of the bytes
@@ -99,28 +99,21 @@ std::vector<std::string> Characters(const std::string& bytes) {
   return chars;
 }
 
-// The control's units of one character of the view.
-std::size_t UnitsOf(const std::string& character, std::size_t line_break_units) {
-  return character == "\r\n" ? line_break_units : 1;
-}
-
-// What the control shows for the bytes.
-std::u16string ViewOf(const std::string& bytes, std::size_t line_break_units) {
+// What the control shows for the bytes: the view, one unit a character.
+std::u16string ViewOf(const std::string& bytes) {
   std::u16string view;
-  for (char16_t ch : cp936::BytesToView(bytes)) {
-    if (ch == u'\n' && line_break_units == 2) view.push_back(u'\r');
-    view.push_back(ch);
-  }
+  for (char16_t ch : cp936::BytesToView(bytes)) view.push_back(ch);
   return view;
 }
 
-// The unit where the character that holds `byte` starts.
-std::size_t UnitOfByte(const std::string& bytes, std::size_t byte, std::size_t line_break_units) {
+// The unit where the character that holds `byte` starts: the characters
+// before it.
+std::size_t UnitOfByte(const std::string& bytes, std::size_t byte) {
   std::size_t unit = 0, at = 0;
   for (const std::string& c : Characters(bytes)) {
     if (at + c.size() > byte) break;
     at += c.size();
-    unit += UnitsOf(c, line_break_units);
+    ++unit;
   }
   return unit;
 }
@@ -157,16 +150,12 @@ struct Run {
   const std::string& input;
   MemoryControl control;
   box::BoxModel model;
-  std::size_t line_break_units;
-  bool whole_text;
   std::string bytes;
 
-  Run(const std::string& in, std::size_t units, bool whole, std::size_t max_line)
+  Run(const std::string& in, std::size_t max_line)
       : input(in),
         // Marks every few bytes, so that short texts use them.
-        model(&control, box::Measures{units, 0x7FFFFFFE, /*mark_bytes=*/3}),
-        line_break_units(units),
-        whole_text(whole) {
+        model(&control, box::Measures{.max_text_bytes = 0x7FFFFFFE, .mark_bytes = 3}) {
     control.max_line = max_line;
   }
 
@@ -183,18 +172,16 @@ struct Run {
     const box::ByteSelection selection = model.Selection();
     if (control.flush_due) {
       control.flush_due = false;
-      // Glue that cannot see the user move the caret reads it from the
-      // control from now on.
-      if (model.Flush() && whole_text) model.SelectionMayHaveMoved();
+      model.Flush();
     }
     if (!model.IsCurrent()) Fail("the control is current after a flush");
-    if (control.text != ViewOf(bytes, line_break_units)) {
+    if (control.text != ViewOf(bytes)) {
       Fail("the control shows exactly the bytes", std::string("  after: ") + step + "\n  bytes: " + HexDump(bytes) +
                                                       "\n  input: " + HexDump(input));
     }
     if (model.ControlUnits() != control.text.size()) Fail("the model counts the control's units");
-    if (control.anchor != UnitOfByte(bytes, selection.anchor, line_break_units) ||
-        control.caret != UnitOfByte(bytes, selection.caret, line_break_units)) {
+    if (control.anchor != UnitOfByte(bytes, selection.anchor) ||
+        control.caret != UnitOfByte(bytes, selection.caret)) {
       Fail("the control shows the selection", std::string("  after: ") + step);
     }
   }
@@ -232,64 +219,40 @@ struct Run {
   void UserTypes(std::size_t from_char, std::size_t to_char, const std::u16string& typed) {
     Settle("before the user's edit");
     const std::vector<std::string> chars = Characters(bytes);
-    std::size_t from_unit = 0, to_unit = 0;
+    // A character is one unit of the control's text.
+    const std::size_t from_unit = std::min(from_char, chars.size());
+    const std::size_t to_unit = std::min(to_char, chars.size());
     std::string before, after;
     for (std::size_t i = 0; i < chars.size(); ++i) {
-      if (i < from_char) {
-        before += chars[i];
-        from_unit += UnitsOf(chars[i], line_break_units);
-      }
-      if (i < to_char) {
-        to_unit += UnitsOf(chars[i], line_break_units);
-      } else {
-        after += chars[i];
-      }
+      if (i < from_unit) before += chars[i];
+      if (i >= to_unit) after += chars[i];
     }
     const std::size_t units_before = control.text.size();
     control.text.replace(from_unit, to_unit - from_unit, typed);
     control.anchor = control.caret = from_unit + typed.size();
-    std::optional<box::Repair> repair;
-    if (whole_text) {
-      repair = model.UserChangedText(control.text, control.caret);
-    } else {
-      repair = model.UserReplaced(from_unit, to_unit - from_unit, typed, units_before - (to_unit - from_unit) + typed.size());
-    }
+    const std::optional<box::Repair> repair =
+        model.UserReplaced(from_unit, to_unit - from_unit, typed, units_before - (to_unit - from_unit) + typed.size());
     if (!repair) Fail("a change that adds up is taken as it is", "  input: " + HexDump(input));
     if (repair->to > control.text.size() || repair->from > repair->to) Fail("the repair lies in the control's text");
     // The glue changes the control only where it shows something else.
     const std::u16string_view fresh(repair->text.data(), repair->text.size());
     if (std::u16string_view(control.text).substr(repair->from, repair->to - repair->from) != fresh) {
-      const std::size_t caret = whole_text ? box::CaretAfter(*repair, control.caret) : repair->caret;
       control.text.replace(repair->from, repair->to - repair->from, fresh);
-      control.anchor = control.caret = caret;
+      control.anchor = control.caret = repair->caret;
     }
 
-    std::string typed_bytes(cp936::ViewToBytes(typed));
-    // A control that shows a line break as one LF and tells only its new
-    // text shows a CR typed right before a line break as CR LF: one line
-    // break, which is how the box reads it.
-    if (whole_text && line_break_units == 1 && !typed.empty() && typed.back() == u'\r' &&
-        after.compare(0, 2, "\r\n") == 0) {
-      typed_bytes = std::string(cp936::ViewToBytes(typed + u"\n"));
-      after.erase(0, 2);
-    }
+    const std::string typed_bytes(cp936::ViewToBytes(typed));
     bytes = before + typed_bytes + after;
     Check("the user's edit");
     // The caret: at the first character boundary at or after the typed
-    // bytes.  Where the control tells only its new text, typing what stood
-    // there already may be taken as typed after it instead: the caret is
-    // then at a boundary after what was typed.
+    // bytes.
     std::size_t boundary = 0;
-    bool at_boundary = false;
-    const box::ByteSelection selection = model.Selection();
     for (const std::string& c : Characters(bytes)) {
-      at_boundary = at_boundary || boundary == selection.caret;
-      if (boundary >= before.size() + typed_bytes.size() && !whole_text) break;
+      if (boundary >= before.size() + typed_bytes.size()) break;
       boundary += c.size();
     }
-    at_boundary = at_boundary || boundary == selection.caret;
-    const bool caret_right = whole_text ? at_boundary && selection.caret >= before.size() : selection.caret == boundary;
-    if (selection.anchor != selection.caret || !caret_right) {
+    const box::ByteSelection selection = model.Selection();
+    if (selection.anchor != selection.caret || selection.caret != boundary) {
       Fail("the caret after what the user typed", "  input: " + HexDump(input) + "\n  bytes: " + HexDump(bytes));
     }
     if (model.ControlUnits() != control.text.size()) Fail("the model counts the control's units after a repair");
@@ -306,11 +269,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     throw std::bad_alloc();
   });
 
-  const std::size_t line_break_units = provider.ConsumeBool() ? 2 : 1;
-  const bool whole_text = provider.ConsumeBool();
   // A short longest line, or none of the control's own.
   const std::size_t max_line = provider.ConsumeBool() ? provider.ConsumeIntegralInRange<std::size_t>(0, 40) : 0x7FFFFFFE;
-  Run run(input, line_break_units, whole_text, max_line);
+  Run run(input, max_line);
 
   std::string text = Cut(provider.ConsumeRandomLengthString(48));
   if (run.model.SetText(provider.ConsumeBool() ? text : text + '\0' + "after the zero")) run.bytes = text;

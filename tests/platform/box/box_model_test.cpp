@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -57,7 +58,7 @@ class BoxModelLimitTest : public ::testing::Test {
   void TearDown() override { SetAllocationFailureHandler(previous_); }
 
   MemoryControl control_;
-  BoxModel model_{&control_, Measures{.line_break_units = 1}};
+  BoxModel model_{&control_, Measures{}};
   static inline std::size_t reported_ = 0;
   AllocationFailureHandler previous_ = nullptr;
 };
@@ -118,14 +119,45 @@ TEST_F(BoxModelLimitTest, ProgramChangesThatMakeALineTooLongAreRefused) {
   }
 }
 
+// A line break, the bytes CR LF, is one unit of the control's text: in the
+// whole text, in an append that completes a lone CR, and in the user's Enter.
+TEST(BoxModelLineBreakTest, ALineBreakIsOneUnit) {
+  MemoryControl control;
+  control.max_line = 1 << 20;
+  BoxModel model(&control, Measures{});
+  ASSERT_TRUE(model.SetText("a\r\n\xD6\xD0\r\nb"));
+  ASSERT_TRUE(model.Flush());
+  EXPECT_EQ(control.text, u"a\n\u4E2D\nb");
+  EXPECT_EQ(model.ControlUnits(), 5u);
 
-// A control's copy of its text stands for memory outside the program: a test
-// that makes the program's own requests fail must not make the box fail to
-// show its text.
+  model.SetSelection(8, 8);
+  model.ReplaceSelection("\r");
+  ASSERT_TRUE(model.Flush());
+  EXPECT_EQ(control.text, u"a\n\u4E2D\nb\u240D") << "a lone CR shows as its stand-in";
+  model.ReplaceSelection("\n");
+  ASSERT_TRUE(model.Flush());
+  EXPECT_EQ(control.text, u"a\n\u4E2D\nb\n") << "the CR and the LF after it are one line break";
+  EXPECT_EQ(model.ControlUnits(), 6u);
+
+  // The user's Enter after "a": one unit in, CR LF in the bytes.
+  control.text.insert(1, u"\n");
+  const std::optional<Repair> repair = model.UserReplaced(1, 0, u"\n", 7);
+  ASSERT_TRUE(repair.has_value());
+  EXPECT_EQ(Str(model.Bytes()), "a\r\n\r\n\xD6\xD0\r\nb\r\n");
+  EXPECT_EQ(model.ControlUnits(), 7u);
+  EXPECT_EQ(repair->caret, 2u) << "after the one unit typed";
+  const std::u16string_view fresh(repair->text.data(), repair->text.size());
+  EXPECT_EQ(std::u16string_view(control.text).substr(repair->from, repair->to - repair->from), fresh)
+      << "the control shows already what the bytes read as";
+}
+
+// The text the model gives its control stands for memory outside the
+// program: a test that makes the program's own requests fail must not make
+// the box fail to show its text.
 TEST(BoxModelHeapTest, TheControlsTextIsOutsideTheProgramsAccount) {
   MemoryControl control;
   control.max_line = 1 << 20;
-  BoxModel model(&control, Measures{.line_break_units = 2});
+  BoxModel model(&control, Measures{});
   const std::string text(4096, 'a');
   ASSERT_TRUE(model.SetText(text));
   SetAllocationFailureThresholdForTesting(1024);

@@ -1,4 +1,6 @@
-// The form operations on the real EDIT controls and MessageBoxA.
+// The form operations on the real boxes of the main window (QuorbelBox
+// windows, read and set through the messages they answer as EDIT does) and
+// MessageBoxA.
 #include "shell/box_ops.h"
 
 #include <gtest/gtest.h>

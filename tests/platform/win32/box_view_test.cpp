@@ -1,8 +1,8 @@
 // The box's own view on the real window: the keys, the clipboard, undo and
 // redo, the mouse, the context menu, an input method's result, the lines it
 // breaks (which never reach the bytes, the clipboard or a screen reader),
-// the notices screen readers wait for, and the messages of an EDIT control
-// in EDIT's units.
+// the notices screen readers wait for, and the messages it answers as EDIT
+// does, in EDIT's units.
 #include <gtest/gtest.h>
 #include <windows.h>
 

@@ -1,5 +1,6 @@
-// The two commands on the real window, driven by its buttons, through the
-// real EDIT controls, under every ANSI code page: code page 936 always.
+// The two commands on the real window, driven by its buttons, through its
+// real boxes (QuorbelBox windows that answer EDIT's messages), under every
+// ANSI code page: code page 936 always.
 #include <gtest/gtest.h>
 #include <windows.h>
 

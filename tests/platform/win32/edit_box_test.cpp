@@ -1,7 +1,7 @@
-// The boxes on the real Unicode EDIT controls: they hold code page 936 bytes
-// and show them losslessly, whatever the system's ANSI code page; what the
-// user does to a control becomes bytes; the program's changes reach the
-// control once per handler.
+// The boxes on the real window, QuorbelBox windows of our own that answer
+// EDIT's messages: they hold code page 936 bytes and show them losslessly,
+// whatever the system's ANSI code page; what the user does to a box becomes
+// bytes; the program's changes reach the box's view once per handler.
 #include <gtest/gtest.h>
 #include <windows.h>
 

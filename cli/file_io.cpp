@@ -111,7 +111,29 @@ bool SameRegularFile(int a, int b) {
 
 }  // namespace
 
+namespace {
+bool standard_input_closed = false;
+
+// Whether descriptor `fd` was closed, and if so, the null device opened in
+// its place (open takes the lowest free number, which is `fd`).
+bool ReplaceIfClosed(int fd) {
+#ifdef _WIN32
+  if (_get_osfhandle(fd) != -1) return false;
+  const int opened = _open("NUL", fd == kStandardInput ? _O_RDONLY : _O_WRONLY);
+#else
+  if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) return false;
+  const int opened = open("/dev/null", fd == kStandardInput ? O_RDONLY : O_WRONLY);
+#endif
+  if (opened >= 0 && opened != fd) CloseFile(opened);
+  return true;
+}
+}  // namespace
+
 void PrepareStandardStreams() {
+  // In order: each takes the lowest free number, its own.
+  standard_input_closed = ReplaceIfClosed(kStandardInput);
+  StandardOutput().closed_ = ReplaceIfClosed(kStandardOutput);
+  StandardError().closed_ = ReplaceIfClosed(kStandardError);
 #ifdef _WIN32
   _setmode(kStandardInput, _O_BINARY);
   _setmode(kStandardOutput, _O_BINARY);
@@ -124,6 +146,10 @@ FileInput::~FileInput() {
 }
 
 std::size_t FileInput::Read(char* buffer, std::size_t size, int* error) {
+  if (closed_) {
+    *error = EBADF;
+    return 0;
+  }
   for (;;) {
     const auto got = ReadSome(fd_, buffer, size);
     if (got >= 0) return static_cast<std::size_t>(got);
@@ -134,9 +160,22 @@ std::size_t FileInput::Read(char* buffer, std::size_t size, int* error) {
   }
 }
 
-bool FileInput::IsSameFileAs(const FileOutput& output) const { return SameRegularFile(fd_, output.fd_); }
+bool FileInput::IsSameFileAs(const FileOutput& output) const {
+  return !closed_ && !output.closed_ && SameRegularFile(fd_, output.fd_);
+}
+
+bool FileOutput::IsPipe() const {
+#ifdef _WIN32
+  const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd_));
+  return !closed_ && handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_PIPE;
+#else
+  struct stat st;
+  return !closed_ && fstat(fd_, &st) == 0 && S_ISFIFO(st.st_mode);
+#endif
+}
 
 int FileOutput::Write(const char* data, std::size_t size) {
+  if (closed_) return EBADF;
   while (size > 0) {
     const auto put = WriteSome(fd_, data, size);
     if (put < 0) {
@@ -150,7 +189,9 @@ int FileOutput::Write(const char* data, std::size_t size) {
   return 0;
 }
 
-std::unique_ptr<FileInput> StandardInput() { return std::make_unique<FileInput>(kStandardInput); }
+std::unique_ptr<FileInput> StandardInput() {
+  return std::make_unique<FileInput>(kStandardInput, standard_input_closed);
+}
 
 std::unique_ptr<FileInput> OpenInput(const std::string& utf8_name, int* error) {
   const int fd = OpenForReading(utf8_name);

@@ -17,14 +17,19 @@
 
 namespace quorbel::cli {
 
-// Standard input and output in binary mode.  Called once, first.
+// Standard input and output in binary mode.  Called once, first.  A
+// standard descriptor that was closed when the program started is opened
+// on the null device, so that no file the program opens takes its number
+// (and is read as standard input, or written as its output); the stream
+// then fails as the closed descriptor would: reading it, or writing to it,
+// is EBADF.
 void PrepareStandardStreams();
 
 class FileOutput;
 
 class FileInput : public ByteInput {
  public:
-  explicit FileInput(int fd) : fd_(fd) {}
+  explicit FileInput(int fd, bool closed = false) : fd_(fd), closed_(closed) {}
   ~FileInput() override;
   FileInput(const FileInput&) = delete;
   FileInput& operator=(const FileInput&) = delete;
@@ -38,16 +43,21 @@ class FileInput : public ByteInput {
 
  private:
   int fd_;
+  bool closed_;  // standard input, closed when the program started
 };
 
 class FileOutput : public ByteOutput {
  public:
   explicit FileOutput(int fd) : fd_(fd) {}
   int Write(const char* data, std::size_t size) override;
+  // Whether it is a pipe (a FIFO).
+  bool IsPipe() const;
 
  private:
   friend class FileInput;
+  friend void PrepareStandardStreams();
   int fd_;
+  bool closed_ = false;
 };
 
 // Standard input, kept open when the FileInput ends.

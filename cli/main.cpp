@@ -1,7 +1,8 @@
 // quorbel-hex: the window's two commands on the command line.
 //
-//   quorbel-hex [--raw] [-n] [FILE]...        text -> listing (转换)
-//   quorbel-hex -r [-s] [--raw] [FILE]...     listing -> text (反转)
+//   quorbel-hex [--raw] [-n] [-s] [-f FORM] [-c N] [FILE]...  text -> listing (转换)
+//   quorbel-hex -t [--raw] [FILE]...                           each character's codes
+//   quorbel-hex -r [-s] [-a] [--raw] [FILE]...                 listing -> text (反转)
 //
 // Each FILE is an input of its own, as if it were the only one.  Exit codes:
 // 0 done; 1 bad input or a write error; 2 a usage error or a file that
@@ -17,6 +18,7 @@
 #include "cli/hex_stream.h"
 #include "cli/options.h"
 #include "cli/quote.h"
+#include "conversion/hex_forms.h"
 #include "quorbel_version.h"
 
 namespace quorbel::cli {
@@ -25,6 +27,7 @@ namespace {
 constexpr int kExitDone = 0;
 constexpr int kExitBadInput = 1;  // and a write error
 constexpr int kExitUsage = 2;     // and a file that cannot be read
+constexpr std::size_t kPipeBlockSize = 16 * 1024;
 
 void Say(const std::string& message) {
   const std::string line = "quorbel-hex: " + message + "\n";
@@ -50,7 +53,7 @@ struct InputResult {
 
 // Runs the command on one input, "-" for standard input, and says what went
 // wrong with it.
-InputResult RunOnInput(const std::string& file, bool reverse, const StreamOptions& stream) {
+InputResult RunOnInput(const std::string& file, bool reverse, StreamOptions stream, bool named) {
   const bool standard_input = file == "-";
   const std::string name = standard_input ? "<stdin>" : QuoteName(file);
   int error = 0;
@@ -63,8 +66,10 @@ InputResult RunOnInput(const std::string& file, bool reverse, const StreamOption
     Say(name + ": input file is output file");
     return {kExitBadInput, false};
   }
+  if (!named) stream.name = standard_input ? "data" : hex::CIdentifierFromFileName(file);
   const Outcome outcome =
       reverse ? ReverseStream(*input, StandardOutput(), stream) : ConvertStream(*input, StandardOutput(), stream);
+  for (const std::string& warning : outcome.warnings) Say(name + ": " + warning);
   switch (outcome.kind) {
     case Outcome::Kind::kDone:
       return {kExitDone, false};
@@ -95,6 +100,15 @@ int Run(const std::vector<std::string_view>& args) {
   stream.raw = options.raw;
   stream.line_feed = options.line_feed;
   stream.strict = options.strict;
+  stream.any = options.any;
+  stream.table = options.table;
+  stream.form = options.form;
+  stream.columns = options.columns;
+  stream.name = options.name;
+  // Into a pipe, blocks whose output fits the pipe's buffer (64 KiB on
+  // Linux) and the processor's cache: the reader takes each while the next
+  // is made, where a block of 768 KiB waits for the pipe a dozen times.
+  if (StandardOutput().IsPipe()) stream.block_size = kPipeBlockSize;
   if (const char* block = std::getenv("QUORBEL_HEX_BLOCK"); block != nullptr) {
     const std::optional<std::size_t> size = ParseBlockSize(block);
     if (!size) {
@@ -107,7 +121,7 @@ int Run(const std::vector<std::string_view>& args) {
 
   int exit_code = kExitDone;
   for (const std::string& file : options.files) {
-    const InputResult result = RunOnInput(file, options.reverse, stream);
+    const InputResult result = RunOnInput(file, options.reverse, stream, !options.name.empty());
     exit_code = std::max(exit_code, result.exit_code);
     if (result.output_failed) break;
   }

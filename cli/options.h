@@ -11,14 +11,22 @@
 #include <string_view>
 #include <vector>
 
+#include "conversion/hex_forms.h"
+
 namespace quorbel::cli {
 
 struct Options {
   bool reverse = false;      // -r, --reverse: listing in, text out
-  bool strict = false;       // -s, --strict: with -r, only a listing of the written form
+  bool strict = false;       // -s, --strict: with -r only a listing of the written form (with -a
+                             // only hex); listing, a character outside the code page is an error
+  bool any = false;          // -a, --any: with -r, any common form of hex
   bool raw = false;          // --raw: code page 936 bytes, not UTF-8
   bool line_feed = true;     // -n clears it: no line feed after a listing
-  bool help = false;         // --help
+  bool table = false;        // -t, --table: each character's codes
+  hex::Form form = hex::Form::kSpaced;  // -f, --format=FORM
+  std::size_t columns = 0;   // -c, --columns=N: bytes a line, 0 for one line
+  std::string name;          // --name=NAME: the C form's identifier, "" for one from the file's name
+  bool help = false;         // -h, --help
   bool version = false;      // --version
   std::vector<std::string> files;  // in order, "-" for standard input; never empty
 };
@@ -34,11 +42,16 @@ struct ParsedArguments {
 // {"-r", "list.txt"} -> reverse, files {"list.txt"};
 // {"a", "-", "b"} -> files {"a", "-", "b"};
 // {"-x"} -> error "invalid option -- 'x'";
-// {"-s"} -> error "option '--strict' needs '--reverse'".
+// {"-a"} -> error "option '--any' needs '--reverse'";
+// {"-f", "c", "--name=font"} -> form kC, name "font";
+// {"-c0"} -> error "invalid number of columns '0'".
 ParsedArguments ParseArguments(const std::vector<std::string_view>& args);
 
 // The largest block QUORBEL_HEX_BLOCK may ask for: 16 MiB, whose buffers
 // take about 150 MiB.
+// The most bytes a line -c takes.
+inline constexpr std::size_t kLargestColumns = std::size_t{1} << 20;
+
 inline constexpr std::size_t kLargestBlockSize = std::size_t{1} << 24;
 
 // The block size that QUORBEL_HEX_BLOCK gives, in bytes: a decimal number

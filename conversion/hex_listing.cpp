@@ -1,5 +1,7 @@
 #include "conversion/hex_listing.h"
 
+#include "conversion/hex_kernels.h"
+
 #include <array>
 #include <cstring>
 
@@ -74,32 +76,10 @@ const Text& HexPiece(std::uint8_t byte) {
 }
 
 char* WriteHexListing(TextView bytes, char* out) {
-  // The pieces in slots of four bytes.  Every piece but the last is copied
-  // as one four-byte word, whose fourth byte the next piece overwrites: one
-  // load and one store a byte, where a three-byte copy takes two of each.
-  static const std::array<std::array<char, 4>, 256> kPieces = [] {
-    std::array<std::array<char, 4>, 256> pieces{};
-    for (int b = 0; b < 256; ++b) {
-      std::memcpy(pieces[static_cast<std::size_t>(b)].data(), HexPiece(static_cast<std::uint8_t>(b)).data(), 3);
-    }
-    return pieces;
-  }();
-  if (bytes.empty()) return out;
-  const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data());
-  const auto* const last = p + bytes.size() - 1;
-  for (; last - p > 4; p += 4) {  // four at a time, the last piece left over
-    std::memcpy(out, kPieces[p[0]].data(), 4);
-    std::memcpy(out + 3, kPieces[p[1]].data(), 4);
-    std::memcpy(out + 6, kPieces[p[2]].data(), 4);
-    std::memcpy(out + 9, kPieces[p[3]].data(), 4);
-    out += 12;
-  }
-  for (; p < last; ++p) {
-    std::memcpy(out, kPieces[*p].data(), 4);
-    out += 3;
-  }
-  std::memcpy(out, kPieces[*last].data(), 3);
-  return out + 3;
+  // The pieces are HexPiece's, two digits of 0-9 and A-F and a space, made
+  // by the vector kernels where the machine has them (conversion/hex_kernels.h).
+  hex::EncodeSpaced(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), out);
+  return out + 3 * bytes.size();
 }
 
 std::int32_t HexDigitValue(TextView digit) {
@@ -135,6 +115,14 @@ std::size_t HexListingReader::Read(TextView part, std::uint8_t* out) {
     // The common case, pieces of two plain bytes and their space.
     if (!open && end - p >= 3) {
       const std::uint8_t* const first_short_piece = p;
+      // Long runs of upper-case pieces, 16 or 32 at a step: no byte there is
+      // a space inside a piece or begins a two-byte character, and 0-9 and
+      // A-F are the digits the rule reads, so each gives what the loop
+      // below gives it.
+      const std::size_t run = hex::SpacedRun(reinterpret_cast<const char*>(p), static_cast<std::size_t>(end - p), o,
+                                             /*lower=*/false, /*decode=*/true);
+      p += run;
+      o += run / 3;
       const std::uint8_t* const limit = end - 2;  // p < limit: three bytes left
       while (p < limit) {
         std::uint16_t key;

@@ -76,18 +76,65 @@ int DecodeSequence(const std::uint8_t* p, std::size_t size, char32_t* ch) {
   return lead.size;
 }
 
-// The bytes that a character other than ASCII becomes in a text file.
-char* PutFileCharacter(char32_t ch, char* out) {
-  if (ch == 0x2028 || ch == 0x2029) {  // line and paragraph separators are line breaks
+// What each character of the BMP from U+0080 up becomes in a text file,
+// FileCode's answer worked out once for all of them, so that a text of
+// Chinese costs a lookup a character, not a call: its code, or
+// kLineBreakCode for the separators that are line breaks.  Every code of a
+// character from U+0080 up is 0x80 or more, so '?' there always means a
+// character that the code page cannot hold.
+constexpr std::uint16_t kLineBreakCode = 0x0A;
+
+const std::uint16_t* FileCodes() {
+  static const std::uint16_t* const codes = [] {
+    auto* table = new std::uint16_t[0x10000];
+    for (char32_t ch = 0; ch < 0x10000; ++ch) table[ch] = FileCode(ch);
+    table[0x2028] = table[0x2029] = kLineBreakCode;
+    return table;
+  }();
+  return codes;
+}
+
+// The character of every two bytes that begin with 0x80-0xFF, DecodePair's
+// answer worked out once: 0 where they make none.
+const char16_t* PairCharacters() {
+  static const char16_t* const pairs = [] {
+    auto* table = new char16_t[0x8000];
+    for (int lead = 0x80; lead <= 0xFF; ++lead) {
+      for (int trail = 0; trail <= 0xFF; ++trail) {
+        table[(lead - 0x80) << 8 | trail] = DecodePair(static_cast<std::uint8_t>(lead), static_cast<std::uint8_t>(trail));
+      }
+    }
+    return table;
+  }();
+  return pairs;
+}
+
+}  // namespace
+
+// The bytes that a character other than ASCII becomes in a text file; a
+// character that the code page cannot hold is "?", counted, and the first
+// one kept with the offset of its sequence.
+char* Utf8ToCp936::PutFileCharacter(char32_t ch, std::uint64_t offset, char* out) {
+  const std::uint16_t code = ch < 0x10000 ? file_codes_[ch] : '?';
+  if (code == kLineBreakCode) {
     *out++ = '\r';
     *out++ = '\n';
     return out;
   }
-  const std::uint16_t code = FileCode(ch);
-  if (code >= 0x100) *out++ = static_cast<char>(code >> 8);
+  if (code == '?') {
+    if (unmapped_count_++ == 0) {
+      first_unmapped_ = ch;
+      first_unmapped_offset_ = offset;
+      first_unmapped_output_ = output_ + static_cast<std::uint64_t>(out - call_out_);
+    }
+  } else if (code >= 0x100) {
+    *out++ = static_cast<char>(code >> 8);
+  }
   *out++ = static_cast<char>(code & 0xFF);
   return out;
 }
+
+namespace {
 
 constexpr std::uint8_t kByteOrderMark[3] = {0xEF, 0xBB, 0xBF};
 
@@ -145,13 +192,16 @@ std::size_t Utf8ToCp936::ConvertHeld(std::string_view part, std::size_t* used, c
     return 0;
   }
   *used = static_cast<std::size_t>(size) - held_size_;
+  const std::uint64_t at = offset_ - held_size_;
   held_size_ = 0;
   after_cr_ = false;
-  return static_cast<std::size_t>(PutFileCharacter(ch, out) - out);
+  return static_cast<std::size_t>(PutFileCharacter(ch, at, out) - out);
 }
 
 std::size_t Utf8ToCp936::Convert(std::string_view part, char* out) {
   if (!ok_) return 0;
+  if (file_codes_ == nullptr) file_codes_ = FileCodes();
+  call_out_ = out;
   if (at_start_ && !part.empty()) {
     const std::size_t taken = TakeByteOrderMark(part);
     offset_ += taken;
@@ -169,6 +219,7 @@ std::size_t Utf8ToCp936::Convert(std::string_view part, char* out) {
   // The state in locals, and the loop left by `break`: `out` may alias this
   // object, so a member would be read again after every byte written.
   bool after_cr = after_cr_;
+  const std::uint16_t* const codes = file_codes_;
   const bool go_on = ok_ && held_size_ == 0;
   while (go_on && p < end) {
     const std::uint8_t byte = *p;
@@ -207,12 +258,20 @@ std::size_t Utf8ToCp936::Convert(std::string_view part, char* out) {
       std::memcpy(held_, p, held_size_);
       break;
     }
-    o = PutFileCharacter(ch, o);
+    // A two-byte code, the common case, without a call.
+    if (const std::uint16_t code = ch < 0x10000 ? codes[ch] : '?'; code >= 0x100) {
+      o[0] = static_cast<char>(code >> 8);
+      o[1] = static_cast<char>(code & 0xFF);
+      o += 2;
+    } else {
+      o = PutFileCharacter(ch, offset_ + static_cast<std::uint64_t>(p - begin), o);
+    }
     after_cr = false;
     p += size;
   }
   after_cr_ = after_cr;
   offset_ += part.size();
+  output_ += static_cast<std::uint64_t>(o - out);
   return static_cast<std::size_t>(o - out);
 }
 
@@ -249,6 +308,7 @@ std::size_t Cp936ToUtf8::Convert(std::string_view part, char* out) {
     *o++ = *p == '\n' ? '\n' : '\r';
     if (*p == '\n') ++p;
   }
+  const char16_t* const pairs = PairCharacters();
   // Stops by `break`, so that `out`, which may alias this object, costs no
   // reading of ok_ after every byte written.
   while (ok_ && p < end) {
@@ -259,7 +319,7 @@ std::size_t Cp936ToUtf8::Convert(std::string_view part, char* out) {
     }
     if (byte >= 0x80) {
       // A pair first: no byte that begins one is a character alone.
-      if (const char16_t pair = p + 1 < end ? DecodePair(byte, p[1]) : 0; pair != 0) {
+      if (const char16_t pair = p + 1 < end ? pairs[(byte - 0x80) << 8 | p[1]] : 0; pair != 0) {
         o = PutUtf8(pair, o);
         p += 2;
       } else if (const char16_t single = DecodeFileSingle(byte); single != 0) {

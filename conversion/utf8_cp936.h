@@ -49,9 +49,29 @@ class Utf8ToCp936 {
   bool ok() const { return ok_; }
   std::uint64_t ErrorOffset() const { return error_offset_; }
 
+  // The characters that the code page cannot hold, each written as "?"
+  // (a "?" of the text is no such character): how many so far, the first
+  // of them, and where its sequence begins, counted in bytes from the start
+  // of the text.  "a😀b😀" -> 2, U+1F600, 1.
+  std::uint64_t UnmappedCount() const { return unmapped_count_; }
+  char32_t FirstUnmapped() const { return first_unmapped_; }
+  std::uint64_t FirstUnmappedOffset() const { return first_unmapped_offset_; }
+  // How many bytes of code page 936 were written before the first "?" of
+  // such a character.
+  std::uint64_t FirstUnmappedOutputOffset() const { return first_unmapped_output_; }
+
  private:
   std::size_t TakeByteOrderMark(std::string_view part);
   std::size_t ConvertHeld(std::string_view part, std::size_t* used, char* out);
+  char* PutFileCharacter(char32_t ch, std::uint64_t offset, char* out);
+
+  const std::uint16_t* file_codes_ = nullptr;  // the file code of every BMP character, shared
+  std::uint64_t unmapped_count_ = 0;
+  char32_t first_unmapped_ = 0;
+  std::uint64_t first_unmapped_offset_ = 0;
+  std::uint64_t first_unmapped_output_ = 0;
+  std::uint64_t output_ = 0;         // bytes written before this call
+  const char* call_out_ = nullptr;  // where this call writes
 
   std::uint64_t offset_ = 0;  // bytes of the text taken so far
   std::uint8_t held_[4] = {};  // a sequence the last part cut short

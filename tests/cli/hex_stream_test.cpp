@@ -115,7 +115,9 @@ TEST(HexStreamTest, EveryCutGivesWhatTheWholeGives) {
       {"a listing to UTF-8", true, Utf8(), "61 0D 0A D6 D0 0D 62 \n", "a\n中\rb"},
       {"a listing with FF and 80 to UTF-8", true, Utf8(), "FF D6 D0 FF 80 FF \n", "\uF8F5中\uF8F5€\uF8F5"},
       {"a listing with a two-byte character in it", true, Raw(), "41 \xB0 42 43", "A\x02" "C"},
-      {"a listing with empty pieces and a zero byte", true, Raw(), "41  42", "A"},
+      {"a listing with empty pieces and a zero byte, raw: every byte", true, Raw(), "41  42", std::string("A\0B", 3)},
+      {"the same to UTF-8: the text ends at the zero byte", true, Utf8(), "41  42", "A"},
+      {"raw, the line feed after a listing is no byte", true, Raw(), "41 00 42 \n", std::string("A\0B", 3)},
       {"a listing cut short by a zero byte", true, Utf8(), "D6 D0 00 FF FF", "中"},
   };
   for (const Case& c : cases) {
@@ -230,7 +232,7 @@ TEST(HexStreamTest, TheTextEndsAtTheFirstZeroByteAndNothingMoreIsRead) {
   const std::string listing = "41 00 " + std::string(1 << 20, 'x');
   StringInput input(listing);
   StringOutput output;
-  const Outcome outcome = ReverseStream(input, output, Raw(16));
+  const Outcome outcome = ReverseStream(input, output, Utf8(16));
   EXPECT_EQ(outcome.kind, Outcome::Kind::kDone);
   EXPECT_EQ(output.bytes, "A");
   EXPECT_EQ(input.given(), 16u);

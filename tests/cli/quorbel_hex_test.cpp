@@ -62,9 +62,12 @@ TEST(QuorbelHexTest, ConvertWorkedExamples) {
 TEST(QuorbelHexTest, ReverseWorkedExamples) {
   for (const ReverseExample& c : kReverseExamples) {
     SCOPED_TRACE(c.name);
+    // Raw, every byte of every piece, zero bytes too: the listing rules'
+    // bytes (listing_rules.h), where the window's text ends at the first zero.
     const ProgramRun raw = Hex({"-r", "--raw"}, c.listing);
     EXPECT_EQ(raw.exit_code, 0) << raw.err;
-    EXPECT_EQ(raw.out, c.text);
+    const std::vector<std::uint8_t> bytes = ExpectedBytes(c.listing);
+    EXPECT_EQ(raw.out, std::string(bytes.begin(), bytes.end()));
     const ProgramRun utf8 = Hex({"-r"}, c.listing);
     EXPECT_EQ(utf8.exit_code, 0) << utf8.err;
     EXPECT_EQ(utf8.out, CrLfAsLf(Utf8FromCp936(c.text)));
@@ -213,7 +216,7 @@ TEST(QuorbelHexTest, ErrorsSayWhatAndWhereWithTheirExitCodes) {
       {"an argument to an abbreviation of two options", {"--r=x"}, "", {}, 2,
        "quorbel-hex: option '--r=x' is ambiguous; possibilities: '--reverse' '--raw'" + kTry, ""},
       {"an argument to no option", {"--=x"}, "", {}, 2, "quorbel-hex: unrecognized option '--=x'" + kTry, ""},
-      {"--strict without --reverse", {"-s"}, "", {}, 2, "quorbel-hex: option '--strict' needs '--reverse'" + kTry, ""},
+      {"--any without --reverse", {"-a"}, "", {}, 2, "quorbel-hex: option '--any' needs '--reverse'" + kTry, ""},
       {"a block size of 0", {}, "", {"QUORBEL_HEX_BLOCK=0"}, 2,
        "quorbel-hex: invalid QUORBEL_HEX_BLOCK '0': a number of bytes from 1 to 16777216" + kTry, ""},
       {"a block size of 1 GiB", {}, "", {"QUORBEL_HEX_BLOCK=1073741824"}, 2,

@@ -109,8 +109,10 @@ TEST_F(SameAsWindowTest, RawBytesListAsTheWindowListsThem) {
   }
 }
 
-// 反转 on the real boxes and quorbel-hex -r on the same listing: the same
-// bytes raw, and as UTF-8 the text the box shows (CR LF a line break).
+// 反转 on the real boxes and quorbel-hex -r on the same listing: raw, the
+// same bytes up to the first zero byte, where the window's text ends (raw
+// keeps the rest too), and as UTF-8 the text the box shows (CR LF a line
+// break).
 TEST_F(SameAsWindowTest, AListingReadsBackAsTheWindowReadsIt) {
   const std::string listings[] = {
       "D6 D0 CE C4 0D 0A 61 ",
@@ -125,7 +127,9 @@ TEST_F(SameAsWindowTest, AListingReadsBackAsTheWindowReadsIt) {
     Click(Unit::按钮2);
     const ProgramRun raw = RunQuorbelHex({"-r", "--raw"}, listing);
     EXPECT_EQ(raw.exit_code, 0) << raw.err;
-    EXPECT_EQ(raw.out, Text());
+    EXPECT_EQ(raw.out.substr(0, raw.out.find('\0')), Text());
+    const std::vector<std::uint8_t> bytes = testing::ExpectedBytes(listing);
+    EXPECT_EQ(raw.out, std::string(bytes.begin(), bytes.end()));
     const ProgramRun utf8 = RunQuorbelHex({"-r"}, listing);
     EXPECT_EQ(utf8.exit_code, 0) << utf8.err;
     EXPECT_EQ(utf8.out, Box(Unit::编辑框1)->toPlainText().toStdString());

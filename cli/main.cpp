@@ -19,6 +19,7 @@
 #include "cli/options.h"
 #include "cli/quote.h"
 #include "conversion/hex_forms.h"
+#include "conversion/hex_kernels.h"
 #include "quorbel_version.h"
 
 namespace quorbel::cli {
@@ -109,6 +110,16 @@ int Run(const std::vector<std::string_view>& args) {
   // Linux) and the processor's cache: the reader takes each while the next
   // is made, where a block of 768 KiB waits for the pipe a dozen times.
   if (StandardOutput().IsPipe()) stream.block_size = kPipeBlockSize;
+  // QUORBEL_HEX_KERNEL=plain runs the plain path where the machine has
+  // vector instructions, so that tests can compare the two.
+  if (const char* kernel = std::getenv("QUORBEL_HEX_KERNEL"); kernel != nullptr) {
+    const std::string_view wanted = kernel;
+    bool known = false;
+    for (const hex::Kernel k : {hex::Kernel::kPlain, hex::Kernel::kSsse3, hex::Kernel::kAvx2}) {
+      if (wanted == hex::KernelName(k)) known = hex::UseKernel(k);
+    }
+    if (!known) return UsageError("QUORBEL_HEX_KERNEL '" + std::string(wanted) + "': not a kernel this machine runs");
+  }
   if (const char* block = std::getenv("QUORBEL_HEX_BLOCK"); block != nullptr) {
     const std::optional<std::size_t> size = ParseBlockSize(block);
     if (!size) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/options.h"
 #include "cli/run_program.h"
 #include "conversion/worked_examples.h"
 #include "listing_rules.h"
@@ -497,6 +498,276 @@ TEST(QuorbelHexTest, MemoryDoesNotGrowWithTheInput) {
   }
   for (const std::string& path : {small_text, large_text, small_listing, large_listing}) std::remove(path.c_str());
   rmdir(dir.c_str());
+}
+
+}  // namespace
+}  // namespace quorbel::testing
+
+namespace quorbel::testing {
+namespace {
+
+const std::string kAnyHint = " (use -a to read any form of hex)\n";
+
+// The faults this program had, each as it shows now: what -r gives and
+// says for the forms the window's rules misread, what -a gives for them,
+// zero bytes raw, characters outside the code page, -h.
+TEST(QuorbelHexTest, EachFormOfHexAsUsersMeetIt) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string input;
+    int exit_code;
+    std::string out;
+    std::string err;
+  } cases[] = {
+      {"lower case, the window's rules: 06, and a warning", {"-r", "--raw"}, "d6 d0 ", 0, std::string("\x06\0", 2),
+       "quorbel-hex: <stdin>: warning: the window's rules misread this listing: 'd6' at listing offset 0 has a "
+       "lower-case digit, which they read as 0" + kAnyHint},
+      {"a 0x prefix, the window's rules", {"-r", "--raw"}, "41 0xD6 0xD0", 0, std::string("A\x06\0", 3),
+       "quorbel-hex: <stdin>: warning: the window's rules misread this listing: '0xD6' at listing offset 3 has a "
+       "prefix, which they read as a digit" + kAnyHint},
+      {"pairs without spaces, the window's rules", {"-r", "--raw"}, "D6D0CEC4", 0, "\xD4",
+       "quorbel-hex: <stdin>: warning: the window's rules misread this listing: 'D6D0CEC4' at listing offset 0 "
+       "holds pairs without spaces, which they read as one byte" + kAnyHint},
+      {"a comma, the window's rules", {"-r", "--raw"}, "D6, D0", 0, "\xD0\xD0",
+       "quorbel-hex: <stdin>: warning: the window's rules misread this listing: 'D6,' at listing offset 0 is not "
+       "two digits alone; they read its first and last character" + kAnyHint},
+      {"the written form: no warning", {"-r"}, "D6 D0 0D 0A \n", 0, "中\n", ""},
+      {"-a: lower case", {"-ra"}, "d6 d0 ", 0, "中", ""},
+      {"-a: 0x", {"-ra"}, "0xD6 0xD0", 0, "中", ""},
+      {"-a: 0X and commas", {"-ra"}, "0XD6,0XD0", 0, "中", ""},
+      {"-a: percent", {"-ra"}, "%D6%D0", 0, "中", ""},
+      {"-a: percent with unreserved characters", {"-ra"}, "%D6%D0a-b", 0, "中a-b", ""},
+      {"-a: \\x", {"-ra"}, "\\xD6\\xD0", 0, "中", ""},
+      {"-a: &H", {"-ra"}, "&HD6 &hD0", 0, "中", ""},
+      {"-a: pairs run together", {"-ra"}, "D6D0CEC4", 0, "中文", ""},
+      {"-a: lines of pairs", {"-ra"}, "D6D0\nCEC4\n", 0, "中文", ""},
+      {"-a: semicolons, colons, braces, brackets", {"-ra"}, "{D6;D0}[CE:C4]", 0, "中文", ""},
+      {"-a: one digit after a prefix", {"-ra", "--raw"}, "0x5,0xA", 0, "\x05\x0A", ""},
+      {"-a: a C array pasted whole", {"-ra"}, "static const unsigned char s[] = {0xD6, 0xD0};", 0, "中",
+       "quorbel-hex: <stdin>: skipped what is not hex: 'static' at offset 0, 'const' at offset 7, 'unsigned' at "
+       "offset 13, 'char' at offset 22, 's' at offset 27\n"},
+      {"-a: a name that looks like hex is no byte", {"-ra", "--raw"}, "char face[2] = {0x41, 0x42};", 0, "AB",
+       "quorbel-hex: <stdin>: skipped what is not hex: 'char' at offset 0, 'face' at offset 5, '2' at offset 10\n"},
+      {"-a: a length that looks like hex is no byte", {"-ra", "--raw"}, "{0x41};\nunsigned int s_len = 12;\n", 0,
+       "A",
+       "quorbel-hex: <stdin>: skipped what is not hex: 'unsigned' at offset 8, 'int' at offset 17, 's_len' at "
+       "offset 21, '12' at offset 29\n"},
+      {"-a: a C string pasted whole", {"-ra", "--raw"}, "const char *s = \"\\xD6\\xD0\" \"A\\n\\\"\\?\\101\";", 0,
+       "\xD6\xD0" "A\n\"?A",
+       "quorbel-hex: <stdin>: skipped what is not hex: 'const' at offset 0, 'char' at offset 6, '*s' at offset 11\n"},
+      {"-a: a lone digit is skipped, never a byte", {"-ra", "--raw"}, "41 4 42", 0, "AB",
+       "quorbel-hex: <stdin>: skipped what is not hex: '4' at offset 3\n"},
+      {"-a: the first five named, then a count", {"-ra", "--raw"}, "a b c d e f g 41", 0, "A",
+       "quorbel-hex: <stdin>: skipped what is not hex: 'a' at offset 0, 'b' at offset 2, 'c' at offset 4, 'd' at "
+       "offset 6, 'e' at offset 8 and 2 more\n"},
+      {"-a -s: a word that is not hex is an error", {"-ras", "--raw"}, "41 42 zz 43", 1, "AB",
+       "quorbel-hex: <stdin>: not hex: 'zz' at offset 6\n"},
+      {"-a: a byte that is no text", {"-ra"}, "41 81 ff", 1, "A",
+       "quorbel-hex: <stdin>: byte 0x81 at text offset 1 is not text in code page 936 (use --raw to write the "
+       "bytes as they are)\n"},
+      {"-r --raw keeps zero bytes", {"-r", "--raw"}, "41 00 42 \n", 0, std::string("A\0B", 3), ""},
+      {"-r to UTF-8 ends at the first", {"-r"}, "41 00 42 \n", 0, "A", ""},
+      {"a character outside the code page: ? and a warning", {}, "a😀b😀", 0, "61 3F 62 3F \n",
+       "quorbel-hex: <stdin>: warning: 2 characters that code page 936 cannot hold, written as '?' (3F); the "
+       "first: U+1F600 at offset 1\n"},
+      {"strictly, an error", {"-s"}, "a😀b", 1, "61 ", "quorbel-hex: <stdin>: U+1F600 at offset 1 is not in code page 936\n"},
+      {"a ? of the text is no such character", {}, "?", 0, "3F \n", ""},
+      {"-h is --help", {"-h"}, "", 0, cli::HelpText(), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* kernel : {"", "QUORBEL_HEX_KERNEL=plain"}) {
+      SCOPED_TRACE(kernel);
+      const ProgramRun run = Hex(c.args, c.input, {kernel});
+      EXPECT_EQ(run.exit_code, c.exit_code);
+      EXPECT_EQ(run.out, c.out);
+      EXPECT_EQ(run.err, c.err);
+    }
+  }
+}
+
+// Closed standard descriptors, as coreutils meets them: a file opened then
+// never takes their number.
+TEST(QuorbelHexTest, ClosedStandardDescriptors) {
+  const std::string dir = ScratchFolder();
+  WriteWholeFile(dir + "/l1", "41 42 ");
+  struct Case {
+    const char* name;
+    std::string script;
+    std::string out;
+  } cases[] = {
+      {"- with standard input closed", R"("$0" -r l1 - <&- 2>err; echo " $?"; cat err)",
+       "AB 2\nquorbel-hex: <stdin>: Bad file descriptor\n"},
+      {"standard output closed", R"("$0" l1 >&- 2>err; echo "$?"; cat err)",
+       "1\nquorbel-hex: write error: Bad file descriptor\n"},
+      {"standard error closed: the exit code still tells", R"("$0" none 2>&-; echo "$?")", "2\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Bash(c.script, dir).out, c.out);
+  }
+  for (const char* name : {"/l1", "/err"}) std::remove((dir + name).c_str());
+  rmdir(dir.c_str());
+}
+
+std::string RandomBytes(std::size_t size, unsigned seed) {
+  std::string bytes;
+  for (int b = 0; b < 256; ++b) bytes += static_cast<char>(b);  // every value
+  std::uint32_t x = seed;
+  while (bytes.size() < size) {
+    x = x * 1664525u + 1013904223u;
+    bytes += static_cast<char>(x >> 24);
+  }
+  return bytes;
+}
+
+// Every form reads back byte for byte with -r -a --raw, on one line and in
+// columns, on the vector path and the plain one, in blocks cut anywhere.
+TEST(QuorbelHexTest, EveryFormReadsBackByteForByte) {
+  const std::string bytes = RandomBytes(5000, 7);
+  for (const char* form : {"spaced", "plain", "0x", "c", "cstring", "percent"}) {
+    for (const char* columns : {"", "16", "7"}) {
+      for (const char* env : {"", "QUORBEL_HEX_KERNEL=plain", "QUORBEL_HEX_BLOCK=61"}) {
+        SCOPED_TRACE(std::string(form) + " columns " + columns + " " + env);
+        std::vector<std::string> args = {"--raw", "-f", form};
+        if (*columns != '\0') args.insert(args.end(), {"-c", columns});
+        const ProgramRun written = Hex(args, bytes, {env});
+        ASSERT_EQ(written.exit_code, 0) << written.err;
+        const ProgramRun back = Hex({"-r", "-a", "--raw"}, written.out, {env});
+        EXPECT_EQ(back.exit_code, 0) << back.err;
+        EXPECT_TRUE(back.out == bytes) << written.out.substr(0, 200);
+      }
+    }
+  }
+}
+
+// The forms as they look.
+TEST(QuorbelHexTest, TheForms) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string text;
+    std::string out;
+  } cases[] = {
+      {"spaced, as the window", {"-f", "spaced"}, "中文", "D6 D0 CE C4 \n"},
+      {"spaced in columns", {"-c", "2"}, "中文a", "D6 D0 \nCE C4 \n61 \n"},
+      {"plain", {"-f", "plain"}, "中文", "D6D0CEC4\n"},
+      {"plain in columns, no last line feed", {"-fplain", "-c3", "-n"}, "中文", "D6D0CE\nC4"},
+      {"0x", {"--format=0x"}, "中文", "0xD6, 0xD0, 0xCE, 0xC4\n"},
+      {"0x in columns", {"--format", "0x", "--columns=2"}, "中文", "0xD6, 0xD0,\n0xCE, 0xC4\n"},
+      {"c from standard input", {"-f", "c"}, "中", "unsigned char data[] = {\n  0xD6, 0xD0\n};\nunsigned int data_len = 2;\n"},
+      {"c named", {"-f", "c", "--name=s"}, "", "unsigned char s[] = {\n};\nunsigned int s_len = 0;\n"},
+      {"c in twelves", {"-f", "c"}, "0123456789abc", "unsigned char data[] = {\n  0x30, 0x31, 0x32, 0x33, 0x34, 0x35, "
+       "0x36, 0x37, 0x38, 0x39, 0x61, 0x62,\n  0x63\n};\nunsigned int data_len = 13;\n"},
+      {"cstring: escapes, a digit after one, quotes", {"-f", "cstring"}, "中A\"\\ b", "\"\\xD6\\xD0\"\"A\\\"\\\\ b\"\n"},
+      {"cstring: no trigraph", {"-f", "cstring"}, "a??=b???", "\"a?\\?=b?\\?\\?\"\n"},
+      {"cstring: a line feed", {"-f", "cstring"}, "a\n", "\"a\\x0D\\x0A\"\n"},
+      {"cstring in columns", {"-f", "cstring", "-c", "2"}, "abc", "\"ab\"\n\"c\"\n"},
+      {"percent", {"-f", "percent"}, "中 a-._~/", "%D6%D0%20a-._~%2F\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProgramRun run = Hex(c.args, c.text);
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, "");
+  }
+}
+
+// The C forms compile to exactly the bytes, under every C standard (C89
+// and C99 with their trigraphs, C11, C17, C2x), with warnings as errors.
+TEST(QuorbelHexTest, TheCFormsCompileToTheBytes) {
+  const std::string dir = ScratchFolder();
+  std::string bytes = RandomBytes(600, 11);
+  bytes += "??=??/??'??(??)??!??<??>??-\"\\?0a";  // every trigraph, quotes, digits after escapes
+  WriteWholeFile(dir + "/bytes", bytes);
+  for (const char* form : {"c", "cstring"}) {
+    for (const char* columns : {"", "5"}) {
+      SCOPED_TRACE(std::string(form) + " " + columns);
+      std::vector<std::string> args = {"--raw", "-f", form, "--name=bytes"};
+      if (*columns != '\0') args.insert(args.end(), {"-c", columns});
+      const ProgramRun written = Hex(args, bytes);
+      ASSERT_EQ(written.exit_code, 0) << written.err;
+      const std::string source =
+          std::string("#include <stdio.h>\n") +
+          (std::string(form) == "c"
+               ? written.out + "int main(void) { fwrite(bytes, 1, bytes_len, stdout); return 0; }\n"
+               : "static const char bytes[] =\n" + written.out +
+                     ";\nint main(void) { fwrite(bytes, 1, sizeof bytes - 1, stdout); return 0; }\n");
+      WriteWholeFile(dir + "/form.c", source);
+      for (const char* standard : {"-std=c89", "-std=c99", "-std=c11", "-std=c17", "-std=c2x", "-std=gnu89 -trigraphs"}) {
+        SCOPED_TRACE(standard);
+        const ProgramRun run =
+            Bash(std::string("cc ") + standard + " -pedantic -Werror -Wall -Wno-overlength-strings -o form form.c && ./form > out", dir);
+        ASSERT_EQ(run.exit_code, 0) << run.err;
+        EXPECT_TRUE(ReadWholeFile(dir + "/out") == bytes);
+      }
+    }
+  }
+  for (const char* name : {"/bytes", "/form.c", "/form", "/out"}) std::remove((dir + name).c_str());
+  rmdir(dir.c_str());
+}
+
+// Every code of GB2312, 94 rows of 94 cells, that glibc's GB2312
+// converter knows, with its character as glibc's CP936 reads it (the two
+// differ on a few, such as A1 A4, where Windows' code page is CP936's):
+// the table gives its code page 936 bytes, its row
+// and cell by the formula (row = lead - 0xA0, cell = trail - 0xA0: 中 is
+// D6 D0, row 54, cell 48), and the class GB2312; every cell GB2312 leaves
+// empty is not given the class.
+TEST(QuorbelHexTest, TheTableGivesEveryGb2312CodeItsRowAndCell) {
+  iconv_t cd = iconv_open("UTF-8", "GB2312");
+  ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
+  iconv_t cp936 = iconv_open("UTF-8", "CP936");
+  ASSERT_NE(cp936, reinterpret_cast<iconv_t>(-1));
+  std::string text;
+  std::vector<std::string> expected;
+  for (int row = 1; row <= 94; ++row) {
+    for (int cell = 1; cell <= 94; ++cell) {
+      char in[2] = {static_cast<char>(0xA0 + row), static_cast<char>(0xA0 + cell)};
+      char out[8];
+      char* in_p = in;
+      char* out_p = out;
+      std::size_t in_left = 2, out_left = sizeof out;
+      if (iconv(cd, &in_p, &in_left, &out_p, &out_left) == static_cast<std::size_t>(-1)) continue;
+      in_p = in;
+      out_p = out;
+      in_left = 2;
+      out_left = sizeof out;
+      ASSERT_NE(iconv(cp936, &in_p, &in_left, &out_p, &out_left), static_cast<std::size_t>(-1));
+      text.append(out, sizeof out - out_left);
+      char line[32];
+      std::snprintf(line, sizeof line, "\t%02X %02X\t%02d%02d\tGB2312\t", 0xA0 + row, 0xA0 + cell, row, cell);
+      expected.push_back(line);
+    }
+  }
+  iconv_close(cd);
+  iconv_close(cp936);
+  EXPECT_EQ(expected.size(), 7445u);  // GB2312's characters
+  const ProgramRun run = Hex({"-t"}, text);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  std::vector<std::string> lines;
+  for (std::size_t at = 0, end; (end = run.out.find('\n', at)) != std::string::npos; at = end + 1) {
+    lines.push_back(run.out.substr(at, end - at));
+  }
+  ASSERT_EQ(lines.size(), expected.size() + 1);
+  EXPECT_EQ(lines[0], "character\tcode point\tcode page 936\tGB2312 row-cell\tclass\tUTF-8");
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    // The character, its code point, then the fields checked here.
+    const std::size_t second_tab = lines[i + 1].find('\t', lines[i + 1].find('\t') + 1);
+    EXPECT_EQ(lines[i + 1].substr(second_tab, expected[i].size()), expected[i]) << lines[i + 1];
+  }
+  // A cell of a GB2312 row that GB2312 leaves empty, which GBK fills.
+  const ProgramRun roman = Hex({"-t"}, "ⅰ中€\uE000😀a");
+  EXPECT_EQ(roman.out,
+            "character\tcode point\tcode page 936\tGB2312 row-cell\tclass\tUTF-8\n"
+            "ⅰ\tU+2170\tA2 A1\t\tGBK\tE2 85 B0\n"
+            "中\tU+4E2D\tD6 D0\t5448\tGB2312\tE4 B8 AD\n"
+            "€\tU+20AC\t80\t\tWindows single byte\tE2 82 AC\n"
+            "\uE000\tU+E000\tAA A1\t\tuser-defined\tEE 80 80\n"
+            "😀\tU+1F600\t3F\t\tnot in code page 936\tF0 9F 98 80\n"
+            "a\tU+0061\t61\t\tASCII\t61\n");
 }
 
 }  // namespace

@@ -236,6 +236,9 @@ void BoxEditor::Replace(int from, int to, std::u16string_view text) {
     return position;
   };
   selection_ = {shift(selection_.anchor), shift(selection_.caret)};
+  // A drag by words or paragraphs goes on from the unit it took, where the
+  // edit moved it (a paste while the button is held).
+  dragged_unit_ = {shift(dragged_unit_.start), shift(dragged_unit_.end)};
   line_end_caret_ = -1;
   // The top moves with the text after it; an insertion at the top itself
   // shows there, as the first line, rather than scrolling out of sight.

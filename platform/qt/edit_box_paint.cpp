@@ -145,7 +145,9 @@ void EditBox::paintEvent(QPaintEvent*) {
       }
     };
     // The composed text's part of this row, as indices in `text`.
-    const auto [preedit_from, preedit_to] = rows.ComposedPart(row);
+    const std::pair<int, int> preedit = rows.ComposedPart(row);
+    const int preedit_from = preedit.first;
+    const int preedit_to = preedit.second;
     // The looks the input method asks for, on [a, b) of the composed text.
     const auto for_each_format = [&](auto paint_range) {
       if (preedit_from >= preedit_to) return;

@@ -2,7 +2,8 @@
 # Drives the real program as a user would, on a virtual X display with a
 # window manager: types and pastes text, converts it from the keyboard, reads
 # the listing back through the clipboard, and ends the program in each of the
-# ways a user can, checking the exit code every time.
+# ways a user can, checking the exit code every time; a selection made with
+# the keys is the X selection.
 #
 # Usage: run_as_user.sh PATH_TO_QUORBEL [SCREENSHOT.png]
 set -euo pipefail
@@ -78,6 +79,9 @@ sleep 0.3
 xdotool key --delay 80 shift+Tab ctrl+a ctrl+c
 sleep 0.3
 check "listing read through the clipboard" "48 69 20 35 D6 D0 CE C4 " "$(xclip -selection clipboard -o)"
+# Ctrl+A's selection is the X selection too, which a middle click elsewhere
+# pastes.
+check "a keyboard selection is the X selection" "48 69 20 35 D6 D0 CE C4 " "$(xclip -selection primary -o)"
 if [ -n "$screenshot" ] && command -v scrot >/dev/null; then scrot -o "$screenshot"; fi
 xdotool key Escape
 finish

@@ -83,13 +83,10 @@ QString ConsumeTyped(FuzzedDataProvider& provider) {
   return typed;
 }
 
-// What the text document stores for typed text and the box then reads: the
-// frame marks become line breaks of their own on insert (a CR before one
-// does not join it, as it joins an LF).
-std::string BytesOfTyped(QString typed) {
-  typed.replace(QChar(u'\uFDD0'), QChar::ParagraphSeparator).replace(QChar(u'\uFDD1'), QChar::ParagraphSeparator);
-  return std::string(BytesOf(typed));
-}
+// The bytes typed text becomes: each line break of any kind CR LF, a
+// character outside the code page (U+FDD0 and U+FDD1 too, which are text
+// like any other) "?".
+std::string BytesOfTyped(const QString& typed) { return std::string(BytesOf(typed)); }
 
 std::string Cut(const std::string& bytes) { return bytes.substr(0, bytes.find('\0')); }
 
@@ -112,9 +109,9 @@ void CheckBox(const char* step, const std::string& expected, bool settle, const 
 
 // The view's lines cover its text in order, and fit the box's width.
 void CheckLines(const std::string& input) {
-  quorbel::qt::BoxLines& lines = g_box->Lines();
+  quorbel::box::BoxLines& lines = g_box->Lines();
   const QString all = g_box->toPlainText();
-  quorbel::qt::BoxLines::Line line = lines.FirstLine();
+  quorbel::box::BoxLines::Line line = lines.FirstLine();
   int expected = 0;
   while (true) {
     if (line.start != expected || line.end < line.start || line.end > all.size()) {
@@ -149,7 +146,7 @@ std::size_t ByteOffset(const QString& view, int pos) {
 bool EndsALine(const QString& view, int position) {
   const auto space = [&](int at) { return view[at] == u' ' || view[at] == u'\t'; };
   if (position == view.size() || view[position] == u'\n') return true;
-  quorbel::qt::BoxLines& lines = g_box->Lines();
+  quorbel::box::BoxLines& lines = g_box->Lines();
   if (position > 0 && lines.LineAt(position - 1).end == position && !space(position - 1)) return true;
   return space(position) && position + 1 < view.size() && view[position + 1] != u'\n' &&
          lines.LineAt(position).end == position + 1;

@@ -242,6 +242,15 @@ TEST(BoxEditorMouse, ClicksAndDrags) {
          box.editor().Move(MemoryBox::X(1), MemoryBox::Y(0));
        },
        {11, 0}},
+      {"an edit while a drag by paragraphs is held, then a move", "abc def\r\nghi jkl\r\nmno",
+       [](MemoryBox& box) {
+         const std::int64_t now = box.Now();
+         for (int i = 0; i < 3; ++i) box.editor().Press(MemoryBox::X(1), MemoryBox::Y(1), 0, now + 50 * i);
+         box.host.clipboard = u"xy";
+         box.editor().Key(kV, kCtrl);  // "xy" in place of the second paragraph
+         box.editor().Move(MemoryBox::X(1), MemoryBox::Y(0));
+       },
+       {10, 0}},  // from the end of "xy", where the paragraph's end moved, up to the first paragraph's start
       {"a click inside the selection puts the caret", "abcdef",
        [](MemoryBox& box) {
          box.Select(0, 5);

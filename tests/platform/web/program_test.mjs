@@ -2,7 +2,8 @@
 // firefox-esr, headless, with quorbel.html opened from disk.
 // Usage: node --test program_test.mjs  (QUORBEL_HTML names the page;
 // QUORBEL_BROWSER the browser, chromium by default; QUORBEL_SCREENSHOT, if
-// set, where to keep a picture of the window)
+// set, where to keep a picture of the window; QUORBEL_KEY_ROWS the editor's
+// key rows of the browser, as tests/platform/box/key_rows_json writes them)
 import assert from 'node:assert/strict';
 import {readFileSync} from 'node:fs';
 import {after, before, describe, test} from 'node:test';
@@ -488,6 +489,46 @@ describe("the user's input becomes bytes", kLimit, () => {
     assert.equal(await Value(page, kUnits.hexBox), 'D6 D0 61 62 ');
     await page.close();
   });
+});
+
+// The editor's key rows of the browser (tests/platform/box/key_rows.h),
+// replayed on the page through the browser's keys; those that need a line
+// cut ten characters in are the box in memory's.
+describe("the editor's key rows", kLimit, () => {
+  const rows = process.env.QUORBEL_KEY_ROWS
+    ? JSON.parse(readFileSync(process.env.QUORBEL_KEY_ROWS, 'utf8')).filter((row) => !row.wraps)
+    : [];
+  test('the rows are at hand', () => { assert.ok(rows.length > 20, 'QUORBEL_KEY_ROWS names the rows'); });
+  let page;
+  before(async () => { page = await Open(); });
+  after(async () => { await page?.close(); });
+  for (const row of rows) {
+    test(row.name, async () => {
+      await page.focus(Unit(kUnits.textBox));
+      await EditKey(page, 'KeyA');
+      await page.keyboard.press('Delete');
+      await TypeInto(page, kUnits.textBox, row.before.replaceAll('\r\n', '\n'));
+      await SelectRange(page, kUnits.textBox, row.selection[0], row.selection[1]);
+      for (const key of row.keys) {
+        if (key.clipboard && kChromium) {
+          // Headless, the clipboard's keys work through the browser's own
+          // editing commands.
+          await page.keyboard.press(key.key, {commands: [key.clipboard]});
+          continue;
+        }
+        const held = [key.ctrl && 'Control', key.shift && 'Shift', key.alt && 'Alt'].filter(Boolean);
+        for (const modifier of held) await page.keyboard.down(modifier);
+        await page.keyboard.press(key.key);
+        for (const modifier of held.reverse()) await page.keyboard.up(modifier);
+      }
+      await Idle(page);
+      assert.equal(await Value(page, kUnits.textBox), row.after.replaceAll('\r\n', '\n'));
+      const selection = await page.$eval(`textarea${Unit(kUnits.textBox)}`, (input) =>
+        input.selectionDirection === 'backward' ? [input.selectionEnd, input.selectionStart]
+                                                  : [input.selectionStart, input.selectionEnd]);
+      assert.deepEqual(selection, row.selectionAfter);
+    });
+  }
 });
 
 describe('a box refuses what the user would make longer than a line', kLimit, () => {

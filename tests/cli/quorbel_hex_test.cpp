@@ -772,3 +772,54 @@ TEST(QuorbelHexTest, TheTableGivesEveryGb2312CodeItsRowAndCell) {
 
 }  // namespace
 }  // namespace quorbel::testing
+
+namespace quorbel::testing {
+namespace {
+
+// resources/completions, beside this file's folder.
+std::string CompletionsFolder() {
+  std::string here = __FILE__;
+  return here.substr(0, here.rfind("/tests/cli/")) + "/resources/completions";
+}
+
+// The completions in each shell, as the shell runs them: bash through
+// bash-completion, fish through its own `complete -C`, zsh registering
+// the function for the program.
+TEST(QuorbelHexTest, CompletionsInEachShell) {
+  const std::string folder = CompletionsFolder();
+  const std::string bash_complete =
+      "source /usr/share/bash-completion/bash_completion; source \"$1/quorbel-hex.bash\"; "
+      "COMP_LINE=\"$2\"; COMP_POINT=${#COMP_LINE}; read -ra COMP_WORDS <<< \"$2\"; "
+      "[[ $2 == *' ' ]] && COMP_WORDS+=(''); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); "
+      "_quorbel_hex 2>/dev/null; printf '%s\\n' \"${COMPREPLY[@]}\"";
+  struct Case {
+    const char* name;
+    std::string shell;
+    std::vector<std::string> args;
+    std::string out;
+  } cases[] = {
+      {"bash: the forms after -f", "/bin/bash", {"-c", bash_complete, "bash", folder, "quorbel-hex -f c"}, "c\ncstring\n"},
+      {"bash: a long option", "/bin/bash", {"-c", bash_complete, "bash", folder, "quorbel-hex --ta"}, "--table\n"},
+      {"bash: --format=", "/bin/bash", {"-c", bash_complete, "bash", folder, "quorbel-hex --format=p"},
+       "plain\npercent\n"},
+      {"fish: the forms", "/usr/bin/fish",
+       {"-c", "source " + folder + "/quorbel-hex.fish; complete -C'quorbel-hex -f cs'"},
+       "cstring\tWrite the bytes in a form\n"},
+      {"fish: a long option", "/usr/bin/fish",
+       {"-c", "source " + folder + "/quorbel-hex.fish; complete -C'quorbel-hex --an'"},
+       "--any\tWith -r, read any common form of hex\n"},
+      {"zsh: the function is the program's", "/usr/bin/zsh",
+       {"-c", "fpath=(" + folder + " $fpath); autoload -U compinit; compinit -u -d /dev/null; "
+              "print -r -- $_comps[quorbel-hex]"},
+       "_quorbel-hex\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProgramRun run = RunProgram({c.shell, c.args});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.out, c.out);
+  }
+}
+
+}  // namespace
+}  // namespace quorbel::testing

@@ -83,6 +83,13 @@ bool EditBox::HasRoomFor(int from, int to, std::u16string_view text) {
                   2 * (last_break - first_break) <= max_line;
   }
   if (fits_unseen) return true;
+  // A unit is at least a byte: a new line of more units than the limit's
+  // bytes does not fit either, without counting (a key on a full line).
+  if (first_break == std::u16string_view::npos) {
+    if (before + text.size() + after > max_line) return false;
+  } else if (before + first_break > max_line || text.size() - text.rfind(u'\n') - 1 + after > max_line) {
+    return false;
+  }
   // Else the model counts the bytes of the lines it touches, with the
   // stretch read in bytes as it reads the selection.
   asked_units_ = {static_cast<std::size_t>(from), static_cast<std::size_t>(to)};

@@ -22,7 +22,8 @@
 // Ctrl+Home and another keystroke at the top, Ctrl+End and a keystroke at
 // the end again.  Printed first, as "keys <box> <ms> ... <ms>" (eight
 // figures) for the box that shows the result and the one that held the
-// input.
+// input; then "reader <box> <ms> <ms> <ms>": a screen reader's character,
+// word and line at an offset in that box.
 //
 // Then prints one line: "<mode> <MiB> <outcome> <ms> <peak RSS in KiB>", the
 // outcome "ok" when the box holds exactly the expected bytes, or
@@ -32,6 +33,7 @@
 // only: nothing here judges a time.
 #include <sys/resource.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -156,6 +158,9 @@ void Click(QWidget* widget, QPoint point) {
   QApplication::sendEvent(widget, &release);
 }
 
+// Keeps the compiler from dropping work whose result is otherwise unused.
+volatile std::size_t g_sink = 0;
+
 // The keys line for `box` (see the top of the file).
 void TimeKeys(const char* name, qt::EditBox* box) {
   box->setFocus();
@@ -183,6 +188,24 @@ void TimeKeys(const char* name, qt::EditBox* box) {
   const double key_end_after_edit = timed([&] { SendKey(box, Qt::Key_D, Qt::NoModifier, u"d"_qs); });
   std::printf("keys %s %.1f %.1f %.1f %.1f %.1f %.1f %.1f %.1f\n", name, key_top, page_down, select_all, end, key_end,
               click, end_after_edit, key_end_after_edit);
+  // What a screen reader asks on every arrow key: the character, the word
+  // and the line at an offset, here near the end of the box and in its
+  // middle, each the slowest of both.
+  QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(box)->textInterface();
+  const int length = text->characterCount();
+  double at[3] = {0, 0, 0};
+  const QAccessible::TextBoundaryType types[3] = {QAccessible::CharBoundary, QAccessible::WordBoundary,
+                                                  QAccessible::LineBoundary};
+  for (const int offset : {std::max(0, length - 10), length / 2}) {
+    for (int i = 0; i < 3; ++i) {
+      int start = 0;
+      int stop = 0;
+      const auto begun = std::chrono::steady_clock::now();
+      g_sink += static_cast<std::size_t>(text->textAtOffset(offset, types[i], &start, &stop).size());
+      at[i] = std::max(at[i], std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begun).count());
+    }
+  }
+  std::printf("reader %s %.3f %.3f %.3f\n", name, at[0], at[1], at[2]);
 }
 
 int Ours(bool convert, std::size_t fold) {

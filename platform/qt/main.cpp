@@ -82,6 +82,7 @@ int main(int argc, char** argv) {
 
   const QtMessageHandler default_handler = qInstallMessageHandler(HoldWhileConnecting);
   QApplication app(qt_argc, qt_argv);
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.example.quorbel"));
   qInstallMessageHandler(default_handler);
   const std::vector<quorbel::qt::HeldMessage> held = std::exchange(quorbel::qt::TheWorld().held_messages, {});
   for (const quorbel::qt::HeldMessage& m : held) qt_message_output(m.type, QMessageLogContext(), m.text);

@@ -54,14 +54,21 @@ for program in "$tree"/usr/bin/*; do
   check "$name is stripped: no symbol table, debug, .comment or .note section" "" "$sections"
 done
 
-desktop=$tree/usr/share/applications/quorbel.desktop
-if output=$(desktop-file-validate "$desktop" 2>&1); then
-  pass "desktop-file-validate quorbel.desktop${output:+: $output}"
-else
-  fail "desktop-file-validate quorbel.desktop" "$output"
-fi
-
+# The desktop entry is named after the AppStream id, as software centres and
+# Wayland compositors look for it.
 metainfo=$(ls "$tree"/usr/share/metainfo/*.metainfo.xml)
+id=$(sed -n 's:.*<id>\(.*\)</id>.*:\1:p' "$metainfo")
+desktop=$tree/usr/share/applications/$id.desktop
+if output=$(desktop-file-validate "$desktop" 2>&1); then
+  pass "desktop-file-validate $id.desktop${output:+: $output}"
+else
+  fail "desktop-file-validate $id.desktop" "$output"
+fi
+check "the package's one desktop entry is named after the AppStream id" "$id.desktop" \
+      "$(ls "$tree/usr/share/applications" | xargs)"
+check "the entry's icon is named after the AppStream id" "$id" "$(sed -n 's/^Icon=//p' "$desktop")"
+check "the icon by that name at 16, 32 and 48 px" "16x16 32x32 48x48" \
+      "$(cd "$tree/usr/share/icons/hicolor" && ls -d -- */apps/"$id".png 2>/dev/null | cut -d/ -f1 | xargs)"
 if output=$(appstreamcli validate --no-net --pedantic "$metainfo" 2>&1); then
   pass "appstreamcli validate --no-net $(basename "$metainfo")"
 else
@@ -69,11 +76,17 @@ else
 fi
 check "the AppStream id names the file" "$(basename "$metainfo" .metainfo.xml)" \
       "$(sed -n 's:.*<id>\(.*\)</id>.*:\1:p' "$metainfo")"
-check "the AppStream data launches the package's desktop entry" "quorbel.desktop" \
+check "the AppStream data launches the package's desktop entry" "$id.desktop" \
       "$(sed -n 's:.*<launchable type="desktop-id">\(.*\)</launchable>.*:\1:p' "$metainfo" |
-         while read -r id; do [ -e "$tree/usr/share/applications/$id" ] && echo "$id"; done)"
+         while read -r entry; do [ -e "$tree/usr/share/applications/$entry" ] && echo "$entry"; done)"
 check "the AppStream release is the package's version" "$version" \
       "$(sed -n 's:.*<release version="\([^"]*\)".*:\1:p' "$metainfo" | head -n 1)"
+check "the AppStream release has its date and release notes" yes \
+      "$(sed -n '/<release version="'"$version"'" date="[0-9-]*">/,/<\/release>/p' "$metainfo" |
+         grep -q '<description>' && echo yes)"
+check "the AppStream data shows screenshots from the home page" yes \
+      "$(sed -n 's:.*<image>\(.*\)</image>.*:\1:p' "$metainfo" |
+         grep -qF "$(sed -n 's:.*<url type="homepage">\(.*\)</url>.*:\1:p' "$metainfo")screenshots/" && echo yes)"
 check "the AppStream data provides every program of the package" \
       "$(cd "$tree/usr/bin" && ls | xargs)" \
       "$(sed -n 's:.*<binary>\(.*\)</binary>.*:\1:p' "$metainfo" | sort | xargs)"

@@ -2,9 +2,11 @@
 # Installs the Debian package as a user would, on a clean Debian 12 root, and
 # checks what the user gets: `apt-get install ./quorbel_<version>_amd64.deb`
 # pulls in what the package needs; the window program starts on a virtual
-# display and ends with exit code 0 on Esc; quorbel-hex, when the package
-# holds it, lists a text and reads it back; the menu entry and its icons are
-# in place; and `apt-get purge quorbel` leaves no file of the package behind.
+# display, with the window class its menu entry names, and ends with exit
+# code 0 on Esc; quorbel-hex, when the package holds it, lists a text and
+# reads it back; the menu entry, named after the AppStream id, and its icons
+# are in place; and `apt-get purge quorbel` leaves no file of the package
+# behind.
 #
 # The clean root is made once, by `debootstrap --variant=minbase bookworm`,
 # and kept in build-debian-root/ (or $QUORBEL_DEBIAN_ROOT); every run works on
@@ -101,7 +103,8 @@ check "the installed files are the package's (dpkg --verify)" "" "$(in_root dpkg
 mapfile -t owned < <(in_root dpkg -L quorbel)
 
 # 2. The menu entry, its program and its icons.
-desktop=/usr/share/applications/quorbel.desktop
+metainfo=$(printf '%s\n' "${owned[@]}" | grep '^/usr/share/metainfo/.*\.metainfo\.xml$')
+desktop=/usr/share/applications/$(sed -n 's:.*<id>\(.*\)</id>.*:\1:p' "$root$metainfo").desktop
 if desktop-file-validate "$root$desktop" >/dev/null; then
   check "the menu entry is valid" valid valid
 else
@@ -116,8 +119,7 @@ for size in 16 32 48; do
   check "the menu entry's icon, $size px" "PNG ${size} x ${size}" \
         "$(file -b "$png" 2>&1 | sed -n 's/^PNG image data, \([0-9]*\) x \([0-9]*\),.*/PNG \1 x \2/p')"
 done
-metainfo=$(printf '%s\n' "${owned[@]}" | grep '^/usr/share/metainfo/.*\.metainfo\.xml$')
-check "the AppStream data names the menu entry" "quorbel.desktop" \
+check "the AppStream data names the menu entry" "$(basename "$desktop")" \
       "$(sed -n 's:.*<launchable type="desktop-id">\(.*\)</launchable>.*:\1:p' "$root$metainfo")"
 
 # 3. quorbel-hex on the command line, when the package holds it.
@@ -145,6 +147,12 @@ app=$!
 pids+=($app)
 window=$(DISPLAY=$display timeout 30 xdotool search --sync --onlyvisible --name "^$title\$" | head -n 1)
 check "quorbel shows its window" yes "${window:+yes}"
+# An X11 desktop matches a window to its menu entry by the window's class,
+# which the entry names: its file name is the AppStream id, not the program's.
+check "the window's class is the one the menu entry names" \
+      "$(sed -n 's/^StartupWMClass=//p' "$root$desktop")" \
+      "$([ -n "$window" ] && DISPLAY=$display xprop -id "$window" WM_CLASS |
+         sed -n 's/^WM_CLASS(STRING) = "[^"]*", "\(.*\)"$/\1/p')"
 if [ -n "$window" ]; then
   DISPLAY=$display xdotool windowfocus --sync "$window" key Escape
 fi

@@ -70,7 +70,7 @@ check "the AppStream data launches the entry" "$id.desktop" \
       "$(sed -n 's:.*<launchable type="desktop-id">\(.*\)</launchable>.*:\1:p' "$metainfo")"
 for field in Name Comment; do
   value=$(key "$field\[zh_CN\]")
-  check "the entry has $field[zh_CN] beside $field" yes "$([ -n "$value" ] && [ -n "$(key "$field")" ] && echo yes)"
+  check "the entry has ${field}[zh_CN] beside $field" yes "$([ -n "$value" ] && [ -n "$(key "$field")" ] && echo yes)"
 done
 check "Comment[zh_CN] is Chinese" yes "$(key 'Comment\[zh_CN\]' | LC_ALL=C.UTF-8 grep -qP '\p{Han}' && echo yes)"
 

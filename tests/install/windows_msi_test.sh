@@ -71,7 +71,8 @@ check "the MSI names an https home page" yes "$([[ $home_page == https://?* ]] &
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
 xvfb=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
+DISPLAY=":$(cat "$work/display")"
+export DISPLAY
 "$repo/tests/win32/make-wine-prefix" "$WINEPREFIX" x11 >/dev/null 2>&1
 run=$repo/tests/win32/wine-run
 win() { timeout 120 "$run" "$@" </dev/null 2>/dev/null | tr -d '\r'; }

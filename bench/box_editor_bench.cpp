@@ -76,6 +76,8 @@ void Run(int mib) {
   const Row rows[] = {
       {"key at the top", top, type},
       {"Backspace at the top", [&](box::BoxEditor& e) { top(e); key(e, box::BoxKey::kRight); }, backspace},
+      {"key at the top, after a Backspace there",
+       [&](box::BoxEditor& e) { top(e); key(e, box::BoxKey::kRight); backspace(e); }, type},
       {"Enter at the top", top, enter},
       {"Ctrl+End from the top", top, end},
       {"Ctrl+End from the top, after a key at the top", [&](box::BoxEditor& e) { top(e); type(e); }, end},

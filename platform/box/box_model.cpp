@@ -36,6 +36,32 @@ Lines ScanLines(TextView text, std::size_t carried, bool carried_cr) {
 
 TextView UpToZero(TextView text) { return text.substr(0, text.find('\0')); }
 
+// Where the last LF before `end` stands, or npos: eight bytes at a time,
+// so that a line of megabytes is searched at memory's speed.
+std::size_t LastLineFeed(TextView bytes, std::size_t end) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHigh = 0x8080808080808080u;
+  while (end >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + end - 8, 8);
+    const std::uint64_t lf = word ^ (kOnes * '\n');
+    if (((lf - kOnes) & ~lf & kHigh) != 0) break;  // an LF among them
+    end -= 8;
+  }
+  while (end > 0) {
+    if (bytes[--end] == '\n') return end;
+  }
+  return TextView::npos;
+}
+
+// Where the last CR LF wholly before `end` starts, or npos.
+std::size_t LastLineBreak(TextView bytes, std::size_t end) {
+  for (std::size_t lf = LastLineFeed(bytes, end); lf != TextView::npos; lf = LastLineFeed(bytes, lf)) {
+    if (lf > 0 && bytes[lf - 1] == '\r') return lf - 1;
+  }
+  return TextView::npos;
+}
+
 // How many bytes from `from` on, up to `limit`, are ASCII other than CR:
 // each is a character of one byte and one unit of its own, whatever comes
 // next, so a walk over a listing need not decode them one by one.
@@ -175,7 +201,7 @@ bool BoxModel::RoomFor(std::size_t from, std::size_t to, TextView text, std::opt
   // to the first one wholly after `to`; the change may split a CR LF at
   // either end, or make one.
   const TextView bytes(bytes_);
-  const std::size_t before = from >= 2 ? bytes.rfind("\r\n", from - 2) : TextView::npos;
+  const std::size_t before = from >= 2 ? LastLineBreak(bytes, from) : TextView::npos;
   const std::size_t start = before == TextView::npos ? 0 : before + 2;
   const std::size_t after = bytes.find("\r\n", to);
   const std::size_t end = after == TextView::npos ? bytes.size() : after;

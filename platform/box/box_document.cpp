@@ -7,11 +7,45 @@ namespace quorbel::box {
 
 BoxDocument::BoxDocument() { lines_.resize(1); }
 
+std::size_t BoxDocument::PieceAt(int position) const {
+  const auto after = std::upper_bound(piece_starts_.begin() + 1, piece_starts_.end() - 1, position);
+  return static_cast<std::size_t>(after - piece_starts_.begin()) - 1;
+}
+
+std::u16string_view BoxDocument::Text() const {
+  if (pieces_.size() == 1) return {pieces_.front().data(), pieces_.front().size()};
+  if (!joined_current_) {
+    joined_.clear();
+    joined_.reserve(static_cast<std::size_t>(Length()));
+    for (const ControlText& piece : pieces_) joined_.append(piece);
+    joined_current_ = true;
+  }
+  return {joined_.data(), joined_.size()};
+}
+
 std::u16string_view BoxDocument::Text(int from, int to) const {
-  const int length = static_cast<int>(units_.size());
+  const int length = Length();
   from = std::clamp(from, 0, length);
   to = std::clamp(to, from, length);
-  return Text().substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
+  std::size_t piece = PieceAt(from);
+  const int start = piece_starts_[piece];
+  if (to <= piece_starts_[piece + 1]) {
+    return std::u16string_view(pieces_[piece]).substr(static_cast<std::size_t>(from - start),
+                                                      static_cast<std::size_t>(to - from));
+  }
+  copied_.clear();
+  for (int at = from; at < to; ++piece) {
+    const int piece_end = std::min(to, piece_starts_[piece + 1]);
+    copied_.append(pieces_[piece], static_cast<std::size_t>(at - piece_starts_[piece]),
+                   static_cast<std::size_t>(piece_end - at));
+    at = piece_end;
+  }
+  return {copied_.data(), copied_.size()};
+}
+
+char16_t BoxDocument::At(int position) const {
+  const std::size_t piece = PieceAt(position);
+  return pieces_[piece][static_cast<std::size_t>(position - piece_starts_[piece])];
 }
 
 int BoxDocument::ParagraphIndexAt(int position) const {
@@ -19,20 +53,61 @@ int BoxDocument::ParagraphIndexAt(int position) const {
 }
 
 void BoxDocument::Replace(int from, int to, std::u16string_view text) {
-  const int length = static_cast<int>(units_.size());
+  const int length = Length();
   from = std::clamp(from, 0, length);
   to = std::clamp(to, from, length);
   const std::size_t first = static_cast<std::size_t>(ParagraphIndexAt(from));
   const std::size_t last = static_cast<std::size_t>(ParagraphIndexAt(to));
   const int delta = static_cast<int>(text.size()) - (to - from);
-  const std::size_t size = units_.size() + text.size() - static_cast<std::size_t>(to - from);
-  if (size > units_.capacity()) {
-    // Room for the user's typing after a new text, so that the first key
-    // does not move the whole text to grow it, and growth by a sixteenth,
-    // not twice the text.
-    units_.reserve(size + size / 16 + 64);
+  joined_current_ = false;
+
+  // The pieces that hold [from, to) become the text before it in the first,
+  // `text`, and the text after it in the last, cut into pieces again, of
+  // about half a piece's room when there are many, so that typing grows a
+  // piece for a while before it must be cut; a short piece left beside
+  // another joins it.
+  std::size_t a = PieceAt(from);
+  std::size_t b = PieceAt(to);
+  ControlText merged;
+  const auto head = static_cast<std::size_t>(from - piece_starts_[a]);
+  const auto tail = static_cast<std::size_t>(to - piece_starts_[b]);
+  merged.reserve(head + text.size() + (pieces_[b].size() - tail));
+  merged.append(pieces_[a], 0, head);
+  merged.append(text.data(), text.size());
+  merged.append(pieces_[b], tail, ControlText::npos);
+  if (merged.size() < kPieceUnits / 4 && b + 1 < pieces_.size() &&
+      merged.size() + pieces_[b + 1].size() <= static_cast<std::size_t>(kPieceUnits)) {
+    merged.append(pieces_[++b]);
+  } else if (merged.size() < kPieceUnits / 4 && a > 0 &&
+             merged.size() + pieces_[a - 1].size() <= static_cast<std::size_t>(kPieceUnits)) {
+    merged.insert(0, pieces_[--a]);
   }
-  units_.replace(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from), text.data(), text.size());
+  std::vector<ControlText> fresh;
+  if (merged.size() <= static_cast<std::size_t>(kPieceUnits)) {
+    // An empty piece stays only as the text's one piece.
+    if (!merged.empty() || pieces_.size() == b - a + 1) fresh.push_back(std::move(merged));
+  } else {
+    constexpr std::size_t kCut = kPieceUnits / 2;
+    for (std::size_t at = 0; at < merged.size();) {
+      // Never between the halves of a pair, so that no piece starts inside
+      // a character.
+      std::size_t end = std::min(merged.size(), at + kCut);
+      if (end < merged.size() && merged[end - 1] >= 0xD800 && merged[end - 1] < 0xDC00) ++end;
+      fresh.emplace_back(merged, at, end - at);
+      at = end;
+    }
+  }
+  const int a_start = piece_starts_[a];
+  pieces_.erase(pieces_.begin() + static_cast<std::ptrdiff_t>(a), pieces_.begin() + static_cast<std::ptrdiff_t>(b + 1));
+  pieces_.insert(pieces_.begin() + static_cast<std::ptrdiff_t>(a), std::make_move_iterator(fresh.begin()),
+                 std::make_move_iterator(fresh.end()));
+  piece_starts_.resize(pieces_.size() + 1);
+  int at = a_start;
+  for (std::size_t i = a; i < pieces_.size(); ++i) {
+    piece_starts_[i] = at;
+    at += static_cast<int>(pieces_[i].size());
+  }
+  piece_starts_.back() = at;
 
   // The paragraphs that began inside [from, to) are gone; each '\n' of the
   // new text begins one; the later ones move by the change.
@@ -53,7 +128,7 @@ void BoxDocument::Replace(int from, int to, std::u16string_view text) {
 
 LineText::Paragraph BoxDocument::ParagraphOf(std::size_t index) const {
   const int start = starts_[index];
-  const int end = index + 1 < starts_.size() ? starts_[index + 1] - 1 : static_cast<int>(units_.size());
+  const int end = index + 1 < starts_.size() ? starts_[index + 1] - 1 : Length();
   return {start, end - start};
 }
 
@@ -61,9 +136,15 @@ LineText::Paragraph BoxDocument::ParagraphAt(int position) {
   return ParagraphOf(static_cast<std::size_t>(ParagraphIndexAt(position)));
 }
 
-std::u16string_view BoxDocument::Units(const Paragraph& paragraph, int from, int /*count*/) {
-  // The whole rest of the paragraph is at hand.
-  return Text(paragraph.position + from, paragraph.position + paragraph.length);
+std::u16string_view BoxDocument::Units(const Paragraph& paragraph, int from, int count) {
+  // The rest of the piece that holds `from`, within the paragraph, when it
+  // has as many units as asked; else those asked, copied across pieces.
+  const int at = paragraph.position + from;
+  const int end = paragraph.position + paragraph.length;
+  const std::size_t piece = PieceAt(at);
+  const int piece_end = std::min(end, piece_starts_[piece + 1]);
+  if (piece_end - at >= std::min(count, end - at)) return Text(at, piece_end);
+  return Text(at, std::min(end, at + count));
 }
 
 ParagraphLines* BoxDocument::LinesOf(const Paragraph& paragraph) {

@@ -107,7 +107,7 @@ BoxEditor::Place BoxEditor::PlaceOf(int position, const Line& line) {
 LineEnd BoxEditor::HowLineEnds(const Line& line) {
   const LineText::Paragraph paragraph = document_->ParagraphAt(line.start);
   if (line.end >= paragraph.position + paragraph.length) return LineEnd::kParagraph;
-  const char16_t last = Text()[static_cast<std::size_t>(line.end - 1)];
+  const char16_t last = document_->At(line.end - 1);
   return last == u' ' || last == u'\t' ? LineEnd::kSpace : LineEnd::kCut;
 }
 
@@ -462,44 +462,43 @@ void BoxEditor::SelectAll() {
 }
 
 int BoxEditor::NextCharacter(int position) const {
-  const std::u16string_view text = Text();
   const int end = Length();
   if (position >= end) return end;
-  const auto at = static_cast<std::size_t>(position);
-  if (position + 1 < end && IsHighSurrogate(text[at]) && IsLowSurrogate(text[at + 1])) return position + 2;
+  if (position + 1 < end && IsHighSurrogate(document_->At(position)) && IsLowSurrogate(document_->At(position + 1))) {
+    return position + 2;
+  }
   return position + 1;
 }
 
 int BoxEditor::PreviousCharacter(int position) const {
-  const std::u16string_view text = Text();
   if (position <= 0) return 0;
-  const auto at = static_cast<std::size_t>(position);
-  if (position >= 2 && IsLowSurrogate(text[at - 1]) && IsHighSurrogate(text[at - 2])) return position - 2;
+  if (position >= 2 && IsLowSurrogate(document_->At(position - 1)) && IsHighSurrogate(document_->At(position - 2))) {
+    return position - 2;
+  }
   return position - 1;
 }
 
 namespace {
 
-TextUnits UnitsOf(std::u16string_view text) {
-  return [text](int from, int to) {
-    return text.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
-  };
+// The text for the word rules, a bounded piece at a time.
+TextUnits UnitsOf(const BoxDocument* document) {
+  return [document](int from, int to) { return document->Text(from, to); };
 }
 
 }  // namespace
 
 int BoxEditor::NextWord(int position) {
-  return NextWordStop(WordStopsOf(platform_), position, Length(), UnitsOf(Text()),
+  return NextWordStop(WordStopsOf(platform_), position, Length(), UnitsOf(document_),
                       [this](char16_t unit) { return host_->IsWordUnit(unit); });
 }
 
 int BoxEditor::PreviousWord(int position) {
-  return PreviousWordStop(WordStopsOf(platform_), position, Length(), UnitsOf(Text()),
+  return PreviousWordStop(WordStopsOf(platform_), position, Length(), UnitsOf(document_),
                           [this](char16_t unit) { return host_->IsWordUnit(unit); });
 }
 
 TextSpan BoxEditor::WordAround(int position) {
-  return WordAt(position, Length(), UnitsOf(Text()), [this](char16_t unit) { return host_->IsWordUnit(unit); });
+  return WordAt(position, Length(), UnitsOf(document_), [this](char16_t unit) { return host_->IsWordUnit(unit); });
 }
 
 TextSpan BoxEditor::ParagraphAround(int position) {

@@ -156,8 +156,10 @@ class BoxEditor {
 
   Platform OnPlatform() const { return platform_; }
   const BoxDocument& Document() const { return *document_; }
+  // The whole text: the pieces joined, which costs the text's length once
+  // after each change (BoxDocument::Text).
   std::u16string_view Text() const { return document_->Text(); }
-  int Length() const { return static_cast<int>(document_->Text().size()); }
+  int Length() const { return document_->Length(); }
   // The lines as the view breaks them; the view sets their measure.
   BoxLines& Lines() { return lines_; }
 

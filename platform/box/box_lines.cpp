@@ -267,18 +267,32 @@ void BoxLines::OnContentsChange(int position, int removed, int added) {
     std::vector<int> after;
     bool after_complete = false;
     if (known) {
-      before.assign(starts.begin(), starts.begin() + static_cast<std::ptrdiff_t>(std::min(keep, lines->valid)));
+      const std::size_t kept_before = std::min(keep, lines->valid);
       int split = 0;
       for (LineText::Paragraph at = paragraph; at != last && split <= paragraphs; ++split) {
         at = text_->ParagraphAt(at.position + at.length + 1);
       }
       if (lines->valid == starts.size() && split > 0 && paragraphs - paragraphs_before == split) {
+        // The longer of the two parts takes the measured starts along rather
+        // than a copy: a split near either end of a long paragraph moves no
+        // more than the short part.
         const int shift = (position + added - last.position) - (offset + removed);
-        for (auto start = std::upper_bound(starts.begin(), starts.end(), offset + removed); start != starts.end();
-             ++start) {
-          if (*start + shift > 0) after.push_back(*start + shift);
+        const auto first_after = static_cast<std::size_t>(
+            std::upper_bound(starts.begin(), starts.end(), offset + removed) - starts.begin());
+        if (kept_before >= starts.size() - first_after) {
+          after.assign(starts.begin() + static_cast<std::ptrdiff_t>(first_after), starts.end());
+          before = std::move(starts);
+          before.resize(kept_before);
+        } else {
+          before.assign(starts.begin(), starts.begin() + static_cast<std::ptrdiff_t>(kept_before));
+          after = std::move(starts);
+          after.erase(after.begin(), after.begin() + static_cast<std::ptrdiff_t>(first_after));
         }
+        for (int& start : after) start += shift;
+        after.erase(after.begin(), std::upper_bound(after.begin(), after.end(), 0));
         after_complete = lines->complete;
+      } else {
+        before.assign(starts.begin(), starts.begin() + static_cast<std::ptrdiff_t>(kept_before));
       }
     }
     Forget(position, position + added);
@@ -289,7 +303,8 @@ void BoxLines::OnContentsChange(int position, int removed, int added) {
     if (!after.empty()) {
       ParagraphLines* last_lines = text_->LinesOf(last);
       last_lines->Reset(generation_);
-      last_lines->starts.insert(last_lines->starts.end(), after.begin(), after.end());
+      after.insert(after.begin(), 0);
+      last_lines->starts = std::move(after);
       last_lines->tail_complete = after_complete;
     }
     return;

@@ -97,8 +97,8 @@ void BoxView::Paint() {
 
   // The accessible textarea: the whole text when short, else the stretch
   // around the caret, made anew when the caret nears its edge.
-  const std::u16string_view all = editor.Text();
-  const int length = static_cast<int>(all.size());
+  const box::BoxDocument& document = editor.Document();
+  const int length = editor.Length();
   const int from = accessible_from_, to = accessible_to_;
   const bool inside = caret >= from && caret <= to && (from == 0 || caret - from >= kAccessibleUnits / 4) &&
                       (to == length || to - caret >= kAccessibleUnits / 4);
@@ -109,13 +109,13 @@ void BoxView::Paint() {
     if (length > kAccessibleUnits) {
       start = std::clamp(caret - kAccessibleUnits / 2, 0, length - kAccessibleUnits);
       stop = start + kAccessibleUnits;
-      if (start > 0 && IsLowSurrogate(all[static_cast<std::size_t>(start)])) ++start;
-      if (stop < length && IsLowSurrogate(all[static_cast<std::size_t>(stop)])) --stop;
+      if (start > 0 && IsLowSurrogate(document.At(start))) ++start;
+      if (stop < length && IsLowSurrogate(document.At(stop))) --stop;
     }
     accessible_from_ = start;
     accessible_to_ = stop;
     accessible_stale_ = false;
-    const std::u16string_view text = all.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(stop - start));
+    const std::u16string_view text = document.Text(start, stop);
     // Never a null text, even an empty one: null keeps what it holds.
     DomBoxAccessible(unit_, text.empty() ? u"" : text.data(), text.size(), static_cast<std::size_t>(start),
                      anchor_unit, caret_unit);

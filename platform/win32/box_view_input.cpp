@@ -149,7 +149,7 @@ LRESULT BoxView::OnImeRequest(WPARAM w_param, LPARAM l_param) {
   constexpr int kAround = 256;
   const int from = std::max(paragraph_start, selection.Start() - kAround);
   const int to = std::min(paragraph_end, selection.End() + kAround);
-  const std::u16string_view text = Text().substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
+  const std::u16string_view text = box_.Document().Text(from, to);
   auto* reconvert = reinterpret_cast<RECONVERTSTRING*>(l_param);
   if (w_param == IMR_CONFIRMRECONVERTSTRING) {
     // The input method's choice of what to convert: taken, as the

@@ -175,8 +175,8 @@ std::optional<LRESULT> BoxView::EditMessage(UINT message, WPARAM w_param, LPARAM
       const int start = LineStartOfIndex(index);
       if (start < 0) return 0;
       const box::BoxLines::Line line = editor_.LineAt(start);
-      const std::u16string_view text = Text().substr(
-          static_cast<std::size_t>(line.start), std::min(size, static_cast<std::size_t>(line.end - line.start)));
+      const std::u16string_view text = box_.Document().Text(
+          line.start, line.start + static_cast<int>(std::min(size, static_cast<std::size_t>(line.end - line.start))));
       std::copy(text.begin(), text.end(), buffer);
       return static_cast<LRESULT>(text.size());
     }

@@ -171,6 +171,54 @@ TEST(BoxDocumentTest, ReplaceKeepsTheParagraphs) {
   }
 }
 
+// A text of many pieces: replaces at a piece's ends, across pieces, of
+// whole pieces and of nearly everything, each read back whole, by stretches
+// across pieces, a unit at a time and by paragraphs, beside the same edits
+// on a plain string.
+TEST(BoxDocumentTest, ATextOfManyPiecesReadsAsEdited) {
+  constexpr int kPiece = BoxDocument::kPieceUnits;
+  std::u16string plain;
+  for (int i = 0; i < 5 * kPiece; ++i) plain.push_back(i % 97 == 0 ? u'\n' : static_cast<char16_t>(u'a' + i % 26));
+  struct Case {
+    const char* name;
+    int from, to;
+    std::u16string inserted;
+  };
+  const Case cases[] = {
+      {"a key at the start", 0, 0, u"x"},
+      {"a key at a piece's end", kPiece / 2, kPiece / 2, u"y"},
+      {"a stretch across pieces", kPiece - 10, 2 * kPiece + 10, u"\n\n"},
+      {"a long text put in", kPiece, kPiece, std::u16string(3 * kPiece, u'z')},
+      {"a key at the end", -1, -1, u"e"},
+      {"a pair of surrogates", 100, 100, u"\xD83D\xDE00"},
+      {"nearly everything taken out", 1, -2, u""},
+      {"the rest taken out", 0, -1, u""},
+      {"a new text", 0, -1, std::u16string(2 * kPiece + 5, u'q')},
+  };
+  BoxDocument document;
+  document.SetText(plain);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int length = static_cast<int>(plain.size());
+    const int from = c.from < 0 ? length + 1 + c.from : c.from;
+    const int to = c.to < 0 ? length + 1 + c.to : c.to;
+    document.Replace(from, to, c.inserted);
+    plain.replace(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from), c.inserted);
+    ASSERT_EQ(document.Length(), static_cast<int>(plain.size()));
+    EXPECT_TRUE(document.Text() == plain);
+    for (int at = 0; at + 3 <= document.Length(); at += kPiece / 3) {
+      EXPECT_EQ(document.Text(at, at + kPiece), std::u16string_view(plain).substr(at, kPiece)) << at;
+      EXPECT_EQ(document.At(at), plain[static_cast<std::size_t>(at)]) << at;
+    }
+    int paragraphs = 1;
+    for (char16_t unit : plain) paragraphs += unit == u'\n' ? 1 : 0;
+    ASSERT_EQ(document.ParagraphCount(), paragraphs);
+    for (int i = 1; i < paragraphs; i += std::max(1, paragraphs / 7)) {
+      EXPECT_EQ(plain[static_cast<std::size_t>(document.ParagraphStart(i) - 1)], u'\n') << i;
+    }
+  }
+}
+
 // Edits anywhere in long paragraphs, each after lines near it and far past
 // it were measured: the lines the breaker keeps across them must be the ones
 // a fresh breaker measures for the same text.

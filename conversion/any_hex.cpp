@@ -124,45 +124,103 @@ void AnyHexReader::EmitWord(std::string_view word, std::uint64_t offset, bool va
 }
 
 // A word that reached kHeldWord bytes is no name: what it holds so far is
-// read, and the rest as it comes.
+// read, and the rest as it comes, kHeldWord bytes at a time.  Where it
+// stops being hex, the rest of the word is skipped, and named at that
+// place when the word ends; so a long word gives the same bytes and the
+// same names however its bytes arrive.
 void AnyHexReader::GoLong(std::uint8_t*& o) {
   const std::string_view w = word_;
-  if (!percent_ && !HasPercentEscape(w) && DigitsAt(w, 0) == w.size() && w.size() % 2 == 0) {
+  if (long_ == Long::kNo && !percent_ && !HasPercentEscape(w) && DigitsAt(w, 0) == w.size() && w.size() % 2 == 0) {
     o = PutPairs(w, o);
     long_ = Long::kPairs;
     long_nibble_ = -1;
     word_.clear();
     return;
   }
-  // Units or percent escapes: read up to where the last one begins, which
-  // may go on in the next bytes.
   long_ = Long::kUnits;
-  std::size_t cut = w.size();
+  ReadHeld(/*last=*/false, o);
+}
+
+// Reads the units or percent escapes of what is held of a long word; all
+// of them when it is the word's last part, else up to where the last one
+// begins, which may go on in the next bytes.
+void AnyHexReader::ReadHeld(bool last, std::uint8_t*& o) {
+  const std::string_view w = word_;
+  std::size_t i = 0;
   if (percent_ || HasPercentEscape(w)) {
-    if (const std::size_t at = w.rfind('%'); at != std::string_view::npos && at + 3 > w.size()) cut = at;
-  } else {
-    for (std::size_t i = w.size(); i-- > 0;) {
-      if (PrefixAt(w, i) != 0) {
-        cut = i;
-        break;
+    percent_ = true;
+    while (i < w.size()) {
+      if (w[i] != '%') {
+        *o++ = static_cast<std::uint8_t>(w[i++]);
+        continue;
       }
+      if (i + 3 > w.size()) {
+        if (!last) break;
+        return StopLong(i);
+      }
+      const int hi = DigitValue(static_cast<unsigned char>(w[i + 1]));
+      const int lo = DigitValue(static_cast<unsigned char>(w[i + 2]));
+      if (hi < 0 || lo < 0) return StopLong(i);
+      *o++ = static_cast<std::uint8_t>(hi << 4 | lo);
+      i += 3;
+    }
+  } else {
+    while (i < w.size()) {
+      const std::size_t prefix = PrefixAt(w, i);
+      if (prefix == 0) {
+        if (!last && i + 1 == w.size() && (w[i] == '\\' || w[i] == '&')) break;  // a prefix cut in two
+        return StopLong(i);
+      }
+      const std::size_t digits = DigitsAt(w, i + prefix);
+      if (!last && i + prefix + digits == w.size()) {
+        if (i > 0) break;
+        // One unit fills what is held: its digits go on as pairs.
+        if (digits % 2 != 0) return StopLong(i);
+        o = PutPairs(w.substr(prefix), o);
+        long_ = Long::kPairs;
+        long_nibble_ = -1;
+        word_.clear();
+        return;
+      }
+      if (digits == 0 || (digits > 1 && digits % 2 != 0)) return StopLong(i);
+      if (digits == 1) {
+        *o++ = static_cast<std::uint8_t>(DigitValue(static_cast<unsigned char>(w[i + prefix])));
+      } else {
+        o = PutPairs(w.substr(i + prefix, digits), o);
+      }
+      i += prefix + digits;
     }
   }
-  if (cut == 0) cut = w.size();
-  const std::uint64_t offset = word_offset_;
-  EmitWord(w.substr(0, cut), offset, false, o);
-  word_.erase(0, cut);
-  word_offset_ = offset + cut;
+  word_.erase(0, i);
+  word_offset_ += i;
+}
+
+// The long word stops being hex at word_[at]: the rest is skipped.
+void AnyHexReader::StopLong(std::size_t at) {
+  long_failed_ = failed_pending_ = true;
+  failed_offset_ = word_offset_ + at;
+  failed_text_ = word_.substr(at, kShownBytes);
+  word_.clear();
 }
 
 void AnyHexReader::TakeLong(const char* p, std::size_t n, std::uint64_t at, std::uint8_t*& o) {
-  if (long_failed_) return;
+  if (long_failed_) {
+    if (failed_pending_ && failed_text_.size() < kShownBytes) {
+      failed_text_.append(p, n < kShownBytes - failed_text_.size() ? n : kShownBytes - failed_text_.size());
+    }
+    return;
+  }
   if (long_ == Long::kPairs) {
     for (std::size_t i = 0; i < n; ++i) {
       const int d = DigitValue(static_cast<unsigned char>(p[i]));
-      if (d < 0) {  // the run of pairs ends in something else: the rest is skipped
-        Skip(std::string_view(p + i, n - i), at + i, o);
-        long_failed_ = true;
+      if (d < 0) {
+        // The run of pairs ends in something else: the rest is skipped,
+        // and named when the word ends, with the same text however its
+        // bytes arrive.
+        long_failed_ = failed_pending_ = true;
+        failed_offset_ = at + i;
+        failed_text_.clear();
+        TakeLong(p + i, n - i, at + i, o);
         return;
       }
       if (long_nibble_ < 0) {
@@ -174,8 +232,21 @@ void AnyHexReader::TakeLong(const char* p, std::size_t n, std::uint64_t at, std:
     }
     return;
   }
-  word_.append(p, n);
-  if (word_.size() >= kHeldWord) GoLong(o);
+  // kHeldWord bytes at a time, so that the word is cut at the same places
+  // however its bytes arrive.
+  while (n > 0 && !long_failed_) {
+    if (long_ == Long::kPairs) {  // the word went on as pairs alone
+      TakeLong(p, n, at, o);
+      return;
+    }
+    const std::size_t take = n < kHeldWord - word_.size() ? n : kHeldWord - word_.size();
+    word_.append(p, take);
+    p += take;
+    n -= take;
+    at += take;
+    if (word_.size() == kHeldWord) GoLong(o);
+  }
+  if (n > 0) TakeLong(p, n, at, o);  // the rest of a word that stopped being hex: its name
 }
 
 void AnyHexReader::EndWord(std::uint8_t*& o) {
@@ -185,7 +256,9 @@ void AnyHexReader::EndWord(std::uint8_t*& o) {
     return;
   }
   if (long_ == Long::kPairs && long_nibble_ >= 0 && !long_failed_) Skip("(a lone last digit)", word_offset_, o);
-  if (long_ == Long::kUnits && !long_failed_ && !word_.empty()) EmitWord(word_, word_offset_, false, o);
+  if (long_ == Long::kUnits && !long_failed_ && !word_.empty()) ReadHeld(/*last=*/true, o);
+  if (failed_pending_) Skip(failed_text_, failed_offset_, o);
+  failed_pending_ = false;
   long_ = Long::kNo;
   long_failed_ = false;
   word_.clear();

@@ -41,7 +41,10 @@ struct SkippedWord {
 class AnyHexReader {
  public:
   // The longest word held whole until its end, to know whether it is a
-  // name; a longer word is read as it comes (a run of pairs, or its units).
+  // name; a longer word is read as it comes (a run of pairs, its units or
+  // its percent escapes), and where it stops being hex, the rest of it is
+  // skipped, named at that place.  The same bytes and names come however
+  // the input is cut into parts.
   static constexpr std::size_t kHeldWord = 4096;
   static constexpr std::size_t kNamedWords = 5;
   static constexpr std::size_t kShownBytes = 40;
@@ -68,6 +71,8 @@ class AnyHexReader {
   void FlushEnded(std::uint8_t*& o);
   void EmitWord(std::string_view word, std::uint64_t offset, bool value, std::uint8_t*& o);
   void GoLong(std::uint8_t*& o);
+  void ReadHeld(bool last, std::uint8_t*& o);
+  void StopLong(std::size_t at);
   void TakeLong(const char* p, std::size_t n, std::uint64_t at, std::uint8_t*& o);
   void EndEscape(std::uint8_t*& o);
   const char* ReadString(const char* p, const char* end, std::uint64_t base, std::uint8_t*& o);
@@ -80,6 +85,9 @@ class AnyHexReader {
   Long long_ = Long::kNo;
   bool long_failed_ = false;  // the rest of a long word is being skipped
   int long_nibble_ = -1;      // Long::kPairs: a high digit waiting for its low one
+  bool failed_pending_ = false;  // a long word stopped being hex; its rest is named when it ends
+  std::string failed_text_;      // the rest's first kShownBytes bytes
+  std::uint64_t failed_offset_ = 0;
   bool subscript_ = false;    // inside "[...]" after a name
   bool value_ = false;        // after a name's "="
   bool percent_ = false;      // the input is percent-encoded

@@ -140,6 +140,50 @@ TEST(HexStreamTest, EveryCutGivesWhatTheWholeGives) {
   }
 }
 
+// -a on words longer than the reader holds whole (AnyHexReader::kHeldWord):
+// read as they come, and where one stops being hex its rest is skipped,
+// named at that place.  Every block size, cuts inside the word and on the
+// places where the reader cuts it, gives the same bytes and the same
+// warning.
+TEST(HexStreamTest, AnyLongWordsReadTheSameInEveryBlockSize) {
+  const auto times = [](std::string_view piece, std::size_t n) {
+    std::string all;
+    for (std::size_t i = 0; i < n; ++i) all += piece;
+    return all;
+  };
+  const std::string skipped = "skipped what is not hex: ";
+  struct Case {
+    const char* name;
+    std::string input;
+    std::string output;
+    std::string warning;
+  } cases[] = {
+      {"pairs that stop being hex", times("D6", 3000) + "zz" + times("41", 10) + " 42", times("\xD6", 3000) + "B",
+       skipped + "'zz" + times("41", 10) + "' at offset 6000"},
+      {"pairs with a lone last digit", times("D6", 3000) + "4 42", times("\xD6", 3000) + "B",
+       skipped + "'(a lone last digit)' at offset 0"},
+      {"\\x units, one of them without digits", times("\\xD6", 2000) + "\\xZZ" + times("\\xD0", 100) + " 41",
+       times("\xD6", 2000) + "A", skipped + "'\\xZZ" + times("\\xD0", 9) + "' at offset 8000"},
+      {"&H units, one of three digits", times("&HD6", 1500) + "&HD6D" + times("&HD0", 10) + " 41",
+       times("\xD6", 1500) + "A", skipped + "'&HD6D" + times("&HD0", 8) + "&HD' at offset 6000"},
+      {"a long word of no hex", times("q", 9000) + " 41", "A", skipped + "'" + times("q", 40) + "' at offset 0"},
+      {"percent escapes, one of them bad", times("%D6", 2000) + "%G1" + times("%D0", 20) + " 41",
+       times("\xD6", 2000) + "41", skipped + "'%G1" + times("%D0", 12) + "%' at offset 6000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::size_t block : {std::size_t{1}, std::size_t{3}, std::size_t{4095}, std::size_t{4096},
+                                    std::size_t{4097}, std::size_t{10000}, kDefaultBlockSize}) {
+      StreamOptions options = Raw(block);
+      options.any = true;
+      const Result result = Command(true, c.input, options);
+      EXPECT_EQ(result.outcome.kind, Outcome::Kind::kDone) << "blocks of " << block;
+      EXPECT_EQ(result.out, c.output) << "blocks of " << block;
+      EXPECT_EQ(result.outcome.warnings, std::vector<std::string>{c.warning}) << "blocks of " << block;
+    }
+  }
+}
+
 // Bad input names the same place whatever the blocks, after the output of
 // what came before it.
 TEST(HexStreamTest, BadInputSaysWhatAndWhere) {

@@ -114,26 +114,33 @@ bool SameRegularFile(int a, int b) {
 namespace {
 bool standard_input_closed = false;
 
+#ifdef _WIN32
+// Whether the program was started without a handle for standard stream
+// `fd`.  The C runtime keeps the numbers 0 to 2 as its own all the same,
+// marked with no handle (-1; the Universal C Runtime's -2), so no file it
+// opens can take one of them and nothing is put in its place.
+bool ClosedAtStart(int fd) {
+  constexpr intptr_t kNoConsoleHandle = -2;
+  const intptr_t handle = _get_osfhandle(fd);
+  return handle == reinterpret_cast<intptr_t>(INVALID_HANDLE_VALUE) || handle == kNoConsoleHandle;
+}
+#else
 // Whether descriptor `fd` was closed, and if so, the null device opened in
 // its place (open takes the lowest free number, which is `fd`).
-bool ReplaceIfClosed(int fd) {
-#ifdef _WIN32
-  if (_get_osfhandle(fd) != -1) return false;
-  const int opened = _open("NUL", fd == kStandardInput ? _O_RDONLY : _O_WRONLY);
-#else
+bool ClosedAtStart(int fd) {
   if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) return false;
   const int opened = open("/dev/null", fd == kStandardInput ? O_RDONLY : O_WRONLY);
-#endif
   if (opened >= 0 && opened != fd) CloseFile(opened);
   return true;
 }
+#endif
 }  // namespace
 
 void PrepareStandardStreams() {
   // In order: each takes the lowest free number, its own.
-  standard_input_closed = ReplaceIfClosed(kStandardInput);
-  StandardOutput().closed_ = ReplaceIfClosed(kStandardOutput);
-  StandardError().closed_ = ReplaceIfClosed(kStandardError);
+  standard_input_closed = ClosedAtStart(kStandardInput);
+  StandardOutput().closed_ = ClosedAtStart(kStandardOutput);
+  StandardError().closed_ = ClosedAtStart(kStandardError);
 #ifdef _WIN32
   _setmode(kStandardInput, _O_BINARY);
   _setmode(kStandardOutput, _O_BINARY);

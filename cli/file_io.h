@@ -22,7 +22,8 @@ namespace quorbel::cli {
 // on the null device, so that no file the program opens takes its number
 // (and is read as standard input, or written as its output); the stream
 // then fails as the closed descriptor would: reading it, or writing to it,
-// is EBADF.
+// is EBADF.  On Windows, a standard stream the program was started without
+// fails so too; its number needs no filling, as the C runtime keeps it.
 void PrepareStandardStreams();
 
 class FileOutput;

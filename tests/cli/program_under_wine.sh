@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # quorbel-hex.exe as a shell runs it under Wine: the listing and the text
 # both ways through pipes in binary mode (no line end is translated), a
-# file named in Chinese, blocks of one byte, and the exit code and message
-# of each kind of error.
-# Usage: program_under_wine.sh WINE-RUN QUORBEL-HEX.EXE VERSION
+# file named in Chinese, blocks of one byte, the exit code and message of
+# each kind of error, any form of hex in (-a), the forms out (-f), the
+# table (-t), and standard streams it was started without.
+# Usage: program_under_wine.sh WINE-RUN QUORBEL-HEX.EXE VERSION WITHOUT-STANDARD-HANDLE.EXE
 set -uo pipefail
 run="$1"
 exe="$2"
 version="$3"
+without="$4"
 dir="$(mktemp -d "${TMPDIR:-/tmp}/quorbel-hex-wine.XXXXXX")"
 trap 'rm -rf "$dir"' EXIT
 failures=0
@@ -50,6 +52,17 @@ check "a byte-order mark is dropped" 0 '61 \n' '' '\xef\xbb\xbfa'
 check "a listing that is not one, strictly" 1 '' \
   "quorbel-hex: <stdin>: not a listing: '4' at listing offset 2, where a space belongs\n" '414243' -rs
 
+# Any form of hex in, the forms and the table out: the bytes as on Linux.
+check "-a: lower case, run together and 0x with commas" 0 '中文' '' 'd6d0 0xce,0xc4' -ra
+check "-a: a word that is not hex is skipped and named" 0 'A' \
+  "quorbel-hex: <stdin>: skipped what is not hex: 'static' at offset 0, 'x' at offset 10\n" 'static 41 x' -ra
+check "-f c" 0 'unsigned char data[] = {\n  0xD6, 0xD0, 0x41\n};\nunsigned int data_len = 3;\n' '' '中A' -f c
+check "-f cstring" 0 '"\\xD6\\xD0 a\\""\n' '' '中 a"' -f cstring
+check "-f percent" 0 '%%D6%%D0%%20a\n' '' '中 a' -f percent
+check "-t for 中" 0 \
+  'character\tcode point\tcode page 936\tGB2312 row-cell\tclass\tUTF-8\n中\tU+4E2D\tD6 D0\t5448\tGB2312\tE4 B8 AD\n' \
+  '' '中' -t
+
 printf '41 42 \n' > "$dir/a.hex"
 printf '43 44 \n' > "$dir/b.hex"
 check "several files" 2 'ABCD' "quorbel-hex: $dir/none: No such file or directory\n" '' \
@@ -78,5 +91,36 @@ if cmp -s "$dir/text" "$dir/back"; then echo "ok: blocks of one byte, and back";
 code=$?
 if [ "$code" -eq 1 ] && grep -q '^quorbel-hex: write error: ' "$dir/err"; then echo "ok: a full disk"; else
   echo "FAILED: a full disk: exit code $code, $(cat "$dir/err")"; failures=$((failures + 1)); fi
+
+# Started without a standard handle, as Windows can start a program (a
+# shell under Wine gives a closed descriptor a handle of its own): as
+# coreutils has a closed descriptor on Linux.
+# without_case NAME STREAM EXIT-CODE EXPECTED-OUT EXPECTED-ERR ARGUMENTS...
+# (The program by its Windows name: Wine's Z: drive is the root.)
+without_case() {
+  local name="$1" stream="$2" code="$3" out="$4" err="$5" program="Z:${exe//\//\\}"; shift 5
+  printf "$out" > "$dir/expected-out"
+  printf "$err" > "$dir/expected-err"
+  local got
+  if [ "$stream" = err ]; then
+    "$run" "$without" "$stream" "$program" "$@" > "$dir/out" < /dev/null
+    got=$?
+    : > "$dir/err"
+  else
+    "$run" "$without" "$stream" "$program" "$@" > "$dir/out" 2> "$dir/err" < /dev/null
+    got=$?
+  fi
+  if [ "$got" -ne "$code" ] || ! cmp -s "$dir/out" "$dir/expected-out" || ! cmp -s "$dir/err" "$dir/expected-err"; then
+    echo "FAILED: $name: exit code $got (expected $code)"
+    echo "  out: $(od -An -c "$dir/out" | head -3)"
+    echo "  err: $(cat "$dir/err")"
+    failures=$((failures + 1))
+  else
+    echo "ok: $name"
+  fi
+}
+without_case "- without standard input" in 2 'AB' 'quorbel-hex: <stdin>: Bad file descriptor\n' -r "$dir/a.hex" -
+without_case "without standard output" out 1 '' 'quorbel-hex: write error: Bad file descriptor\n' "$dir/a.hex"
+without_case "without standard error: the exit code still tells" err 2 '' '' "$dir/none"
 
 [ "$failures" -eq 0 ]

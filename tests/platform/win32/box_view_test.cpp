@@ -119,32 +119,6 @@ WORD VirtualKeyOf(box::BoxKey key) {
   return 0;
 }
 
-// A key with its modifiers held, through the system's input as a keyboard
-// gives it (Alt's keys arrive as WM_SYSKEYDOWN).
-void PressWithModifiers(box::BoxKey key, box::Modifiers modifiers) {
-  std::vector<INPUT> inputs;
-  const auto add = [&inputs](WORD vk, bool up) {
-    INPUT input = {};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = vk;
-    input.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC));
-    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-    inputs.push_back(input);
-  };
-  const std::pair<box::Modifiers, WORD> held[] = {
-      {box::kCtrl, VK_CONTROL}, {box::kShift, VK_SHIFT}, {box::kAlt, VK_MENU}};
-  for (const auto& [modifier, vk] : held) {
-    if (modifiers & modifier) add(vk, false);
-  }
-  add(VirtualKeyOf(key), false);
-  add(VirtualKeyOf(key), true);
-  for (const auto& [modifier, vk] : held) {
-    if (modifiers & modifier) add(vk, true);
-  }
-  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-  Pump();
-}
-
 // The editor's key rows of Windows, replayed on the real box through the
 // keyboard; those that need a line cut ten characters in are the box in
 // memory's (ALineCutAtTheEdgeStaysInTheView holds the cut's rules here).
@@ -157,7 +131,10 @@ TEST_F(BoxViewTest, TheEditorsKeyRowsHoldOnTheRealBox) {
     Show(c.before);
     SetFocus(Box());
     View().SetSelection(c.selection.anchor, c.selection.caret);
-    for (const auto& [key, modifiers] : c.keys) PressWithModifiers(key, modifiers);
+    for (const auto& [key, modifiers] : c.keys) {
+      testing::PressKey(VirtualKeyOf(key), (modifiers & box::kShift) != 0, (modifiers & box::kCtrl) != 0,
+                        (modifiers & box::kAlt) != 0);
+    }
     EXPECT_EQ(Bytes(), c.after);
     EXPECT_EQ(View().CurrentSelection(), c.selection_after);
   }

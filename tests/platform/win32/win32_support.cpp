@@ -77,7 +77,7 @@ UINT ExpectedCodePage() {
 
 void Pump() { platform::DispatchPendingMessages(); }
 
-void PressKey(WORD virtual_key, bool shift, bool ctrl) {
+void PressKey(WORD virtual_key, bool shift, bool ctrl, bool alt) {
   std::vector<INPUT> inputs;
   const auto key = [&inputs](WORD vk, bool up) {
     INPUT input = {};
@@ -89,8 +89,10 @@ void PressKey(WORD virtual_key, bool shift, bool ctrl) {
   };
   if (ctrl) key(VK_CONTROL, false);
   if (shift) key(VK_SHIFT, false);
+  if (alt) key(VK_MENU, false);
   key(virtual_key, false);
   key(virtual_key, true);
+  if (alt) key(VK_MENU, true);
   if (shift) key(VK_SHIFT, true);
   if (ctrl) key(VK_CONTROL, true);
   SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));

@@ -35,8 +35,9 @@ UINT ExpectedCodePage();
 void Pump();
 
 // A key pressed and released as the keyboard sends it (SendInput), with
-// Shift or Ctrl held when asked; the messages are handled before it returns.
-void PressKey(WORD virtual_key, bool shift = false, bool ctrl = false);
+// Shift, Ctrl or Alt held when asked (Alt's keys arrive as WM_SYSKEYDOWN); the
+// messages are handled before it returns.
+void PressKey(WORD virtual_key, bool shift = false, bool ctrl = false, bool alt = false);
 // Typed characters, each sent as the keyboard sends a character (UTF-8 in).
 void Type(std::string_view utf8);
 // Puts the text on the clipboard and pastes it with Ctrl+V (UTF-8 in).

@@ -131,6 +131,7 @@ struct Row {
   double key_ms = -1;    // after 转换: a key at the Hex box's top
   double copy_ms = -1;   // then Ctrl+A and Ctrl+C
   double memory_mib = 0;
+  bool key_refused = false;  // the line was full: the key was refused
 };
 
 // One command at one size; medians of the runs.
@@ -143,6 +144,7 @@ Row Measure(bool convert, std::size_t size, int runs) {
   const std::wstring floor_text = Wide(convert ? listing : text);
 
   std::vector<double> command, ours, floor, key, copy;
+  bool refused = false;
   double memory = 0;
   for (int run = 0; run < runs; ++run) {
     // Both start from an empty target box, the source box shown.
@@ -166,7 +168,11 @@ Row Measure(bool convert, std::size_t size, int runs) {
       KeyMs(WM_CHAR, 0x01);  // Ctrl+A
       KeyMs(WM_CHAR, 0x03);  // Ctrl+C
       copy.push_back(MillisecondsSince(start));
-      if (ReadBoxText(target).size() != listing.size() + 1) Fail("the key was not typed");
+      // A listing that fills the longest line a box takes refuses the key,
+      // as the box refuses any input beyond its limit: that is timed too.
+      const bool full = listing.size() >= platform::EditMaxLineBytes(target);
+      if (ReadBoxText(target).size() != listing.size() + (full ? 0 : 1)) Fail("the key was not typed");
+      refused = full;
     }
     memory = std::max(memory, PrivateMiB());
 
@@ -182,7 +188,8 @@ Row Measure(bool convert, std::size_t size, int runs) {
           floor.empty() ? -1 : Median(floor),
           key.empty() ? -1 : Median(key),
           copy.empty() ? -1 : Median(copy),
-          memory};
+          memory,
+          refused};
 }
 
 void PrintRow(const char* command, const Row& row) {
@@ -192,7 +199,7 @@ void PrintRow(const char* command, const Row& row) {
     std::snprintf(ratio, sizeof ratio, "%.3f", row.ours_ms / row.floor_ms);
     std::snprintf(budget, sizeof budget, "%s", row.ours_ms <= kRatioBudget * row.floor_ms ? "ok" : "OVER");
   }
-  if (row.key_ms >= 0) std::snprintf(key, sizeof key, "%.1f", row.key_ms);
+  if (row.key_ms >= 0) std::snprintf(key, sizeof key, row.key_refused ? "%.1f*" : "%.1f", row.key_ms);
   if (row.copy_ms >= 0) std::snprintf(copy, sizeof copy, "%.1f", row.copy_ms);
   std::printf("  %-8s %10zu %10.1f %10.1f %10s %9s %6s %8s %8s %9.1f\n", command, row.bytes, row.command_ms, row.ours_ms,
               floor, ratio, budget, key, copy, row.memory_mib);
@@ -224,7 +231,8 @@ int Run(int argc, char** argv) {
   std::printf("up to %zu KiB); medians of %d run(s); budgets: ours <= %.2f x floor, a key after\n",
               kFloorMostBytes / kKiB, runs, kRatioBudget);
   std::printf("转换 <= %.0f ms; key: '7' at the Hex box's top, copy: Ctrl+A and Ctrl+C after it;\n", kKeyBudgetMs);
-  std::printf("handler ms: the handler alone, included in ours ms; MiB: peak working set\n");
+  std::printf("handler ms: the handler alone, included in ours ms; MiB: peak working set; a key marked *\n");
+  std::printf("was refused, the listing filling the longest line a box takes\n");
   std::printf("  %-8s %10s %10s %10s %10s %9s %6s %8s %8s %9s\n", "command", "bytes", "handler", "ours",
               "floor", "ratio", "budget", "key", "copy", "MiB");
   std::vector<std::pair<std::size_t, double>> converts;

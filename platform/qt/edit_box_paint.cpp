@@ -113,10 +113,10 @@ void EditBox::paintEvent(QPaintEvent*) {
   const QPalette::ColorGroup group = hasFocus() ? QPalette::Active : QPalette::Inactive;
   const QPalette& colours = palette();
   const Selection selection = CurrentSelection();
-  // An edit control shows its selection only while it has the focus, and
-  // keeps it: back in the box, the selection shows again.
-  const int from = hasFocus() ? selection.Start() : 0;
-  const int to = hasFocus() ? selection.End() : 0;
+  // The selection shows without the focus too, in the palette's inactive
+  // colours, as in Qt's own editors.
+  const int from = selection.Start();
+  const int to = selection.End();
   const int caret = selection.caret;
   const bool show_caret = hasFocus() && caret_shown_ && !isReadOnly() && preedit_.isEmpty();
   const std::optional<box::Composition> composition = Composed();

@@ -292,6 +292,25 @@ TEST_F(BoxViewTest, AScreenReaderReadsTheTextWithoutTheViewsBreaks) {
   EXPECT_EQ(Bytes(), "\xCE\xC4" + kListing + "\r\n" + kChinese);
 }
 
+// A box without the focus keeps its selection shown, in the palette's
+// inactive highlight, as Qt's own editors do.
+TEST_F(BoxViewTest, TheSelectionStaysShownWithoutTheFocus) {
+  Show("abcdefgh");
+  QPalette palette = box_.palette();
+  palette.setColor(QPalette::Inactive, QPalette::Highlight, QColor(0, 160, 0));
+  box_.setPalette(palette);
+  box_.SetSelection(0, 6);
+  QWidget other;
+  other.show();
+  other.setFocus();
+  QApplication::setActiveWindow(&other);
+  ProcessEvents();
+  ASSERT_FALSE(box_.hasFocus());
+  const QImage shot = box_.viewport()->grab().toImage();
+  const QRect selected = box_.CharacterRect(1);
+  EXPECT_EQ(shot.pixelColor(selected.left() + 1, selected.bottom() - 1), QColor(0, 160, 0));
+}
+
 // What a screen reader asks at an offset on every arrow key: the character
 // (a pair whole), the word as a double click takes it (a Chinese run
 // without the space after it), the view's line, the paragraph with its

@@ -74,7 +74,14 @@ std::string QuoteName(std::string_view name) {
     i += size;
   }
   if (!special && !control) return std::string(name);
-  if (!control && single_quote && !double_quote_special) return "\"" + std::string(name) + "\"";
+  if (!control && single_quote && !double_quote_special) {
+    // Appended piece by piece: GCC 12's -Wrestrict misreads "\"" + string
+    // in an optimised build.
+    std::string quoted(1, '"');
+    quoted.append(name);
+    quoted += '"';
+    return quoted;
+  }
 
   // Runs of printable characters in single quotes, the rest in $'…'.
   std::string out;

@@ -60,7 +60,11 @@ QString SchemeSheet(QColor main) {
   // Edit box: a one-pixel frame in the main colour, then one in the window
   // colour (the padding shows the background), or the button face when the
   // box is disabled or read-only.
+  // The window's own face and text colour too, whatever the desktop's
+  // theme: the skin is the window's whole look, so that a dark theme leaves
+  // no black caption on a dark face.
   return QStringLiteral(
+             "QWidget#quorbelWindow { background-color: #f0f0f0; color: black; }"
              "quorbel--qt--EditBox { border: 1px solid %1; padding: 1px; background-color: white;"
              " color: black; }"
              "quorbel--qt--EditBox:disabled, quorbel--qt--EditBox[readOnly=\"true\"] {"

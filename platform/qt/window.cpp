@@ -84,6 +84,7 @@ bool CreateMainWindow(const UnitDescription& window, Point place) {
                                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                                           Qt::WindowCloseButtonHint);
   widget->setAttribute(Qt::WA_DeleteOnClose);
+  widget->setObjectName(QStringLiteral("quorbelWindow"));  // the skin's name for it
   widget->setWindowTitle(qt::ViewOf(window.caption));
   widget->setWindowIcon(qt::ProgramIcon());
   widget->setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));

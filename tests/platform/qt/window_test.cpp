@@ -7,6 +7,7 @@
 #include <QDesktopServices>
 #include <QGroupBox>
 #include <QImage>
+#include <QPalette>
 #include <QUrl>
 #include <cstdio>
 #include <vector>
@@ -174,9 +175,9 @@ TEST_F(MainWindowTest, TabMovesTheFocusWithoutSelectingTheBoxText) {
 }
 
 // How many pixels of the box's view are in the colour its selection is
-// painted with while the box has the focus.
-int SelectionPixels(qt::EditBox* box) {
-  const QColor highlight = box->palette().color(QPalette::Active, QPalette::Highlight);
+// painted with while the box has the focus (`group` Active), or without it.
+int SelectionPixels(qt::EditBox* box, QPalette::ColorGroup group = QPalette::Active) {
+  const QColor highlight = box->palette().color(group, QPalette::Highlight);
   const QImage image = box->viewport()->grab().toImage();
   int count = 0;
   for (int y = 0; y < image.height(); ++y) {
@@ -185,8 +186,15 @@ int SelectionPixels(qt::EditBox* box) {
   return count;
 }
 
-TEST_F(MainWindowTest, ASelectionShowsOnlyWhileItsBoxHasTheFocus) {
+// As in Qt's own editors, a box keeps its selection shown when the focus
+// leaves it, in the palette's inactive highlight, and back in the box typing
+// replaces it.
+TEST_F(MainWindowTest, ASelectionStaysShownWhenItsBoxLosesTheFocus) {
   qt::EditBox* box = Box(Unit::编辑框1);
+  const QPalette window_palette = box->palette();
+  QPalette palette = window_palette;
+  palette.setColor(QPalette::Inactive, QPalette::Highlight, QColor(0, 160, 0));
+  box->setPalette(palette);
   QTest::keyClicks(box, "abc");
   QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
   ProcessEvents();
@@ -195,14 +203,15 @@ TEST_F(MainWindowTest, ASelectionShowsOnlyWhileItsBoxHasTheFocus) {
   QTest::keyClick(box, Qt::Key_Tab);
   ProcessEvents();
   ASSERT_EQ(Focused(), Unit::编辑框2);
-  EXPECT_EQ(SelectionPixels(box), 0) << "the focus has gone to the Hex box";
+  EXPECT_GT(SelectionPixels(box, QPalette::Inactive), 0) << "the focus has gone to the Hex box";
 
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
   ProcessEvents();
   ASSERT_EQ(Focused(), Unit::编辑框1);
-  EXPECT_GT(SelectionPixels(box), 0) << "back in the box, the selection shows again";
+  EXPECT_GT(SelectionPixels(box), 0) << "back in the box, the selection shows in the active colours";
   QTest::keyClicks(box, "x");
   EXPECT_EQ(Text(), "x") << "and typing replaces it";
+  box->setPalette(window_palette);
 }
 
 TEST_F(MainWindowTest, EnterStartsALineInABoxAndDoesNothingOnAButton) {
@@ -256,6 +265,40 @@ TEST_F(MainWindowTest, SkinFramesTheBoxesInTheMainColour) {
     EXPECT_EQ(QColor(EdgePixel(Widget(box), 0)), QColor(123, 158, 189)) << "outer frame";
     EXPECT_EQ(QColor(EdgePixel(Widget(box), 1)), QColor(Qt::white)) << "inner frame";
   }
+}
+
+// Under a dark desktop theme that is no high-contrast one (every caption
+// light on a dark face, the selection below 7:1), the skin is the window's
+// whole look: its face and the frames' captions in the skin's own colours,
+// the captions readable on it.
+TEST_F(MainWindowTest, UnderADarkThemeTheSkinIsTheWholeLook) {
+  const QPalette saved = QApplication::palette();
+  QPalette dark;
+  for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    dark.setColor(group, QPalette::Window, QColor(0x35, 0x35, 0x35));
+    dark.setColor(group, QPalette::WindowText, Qt::white);
+    dark.setColor(group, QPalette::Base, QColor(0x2a, 0x2a, 0x2a));
+    dark.setColor(group, QPalette::Text, Qt::white);
+    dark.setColor(group, QPalette::Button, QColor(0x35, 0x35, 0x35));
+    dark.setColor(group, QPalette::ButtonText, Qt::white);
+    dark.setColor(group, QPalette::Highlight, QColor(0x2a, 0x82, 0xda));
+    dark.setColor(group, QPalette::HighlightedText, Qt::black);
+  }
+  QApplication::setPalette(dark);
+  ProcessEvents();
+  const QImage image = Window()->grab().toImage();
+  QApplication::setPalette(saved);
+  ProcessEvents();
+  const QColor face = image.pixelColor(2, image.height() - 2);
+  EXPECT_EQ(face, QColor(0xf0, 0xf0, 0xf0)) << "the window's face";
+  // The darkest pixel of the TEXT frame's caption, at its top left.
+  QWidget* frame = Widget(Unit::分组框1);
+  const QPoint at = frame->mapTo(Window(), QPoint(0, 0));
+  int darkest = 255;
+  for (int y = at.y(); y < at.y() + 14; ++y) {
+    for (int x = at.x() + 6; x < at.x() + 40; ++x) darkest = std::min(darkest, qGray(image.pixel(x, y)));
+  }
+  EXPECT_LT(darkest, 64) << "a dark caption on the light face";
 }
 
 TEST_F(MainWindowTest, SkinSwitchesSchemesAndOff) {

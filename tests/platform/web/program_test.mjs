@@ -5,7 +5,10 @@
 // set, where to keep a picture of the window; QUORBEL_KEY_ROWS the editor's
 // key rows of the browser, as tests/platform/box/key_rows_json writes them)
 import assert from 'node:assert/strict';
-import {readFileSync} from 'node:fs';
+import {createHash} from 'node:crypto';
+import {mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import {join} from 'node:path';
 import {after, before, describe, test} from 'node:test';
 
 import {EditKey, Idle, LaunchBrowser, OpenProgram, Unit, WaitForWindow, kChromium, kUnits} from './browser.mjs';
@@ -1163,6 +1166,142 @@ describe('the window', kLimit, () => {
     assert.equal(await page.$('.quorbel-ended'), null);
     await page.close();
   });
+});
+
+// Code that is not the page's own, brought in the ways a page's content
+// policy is there to refuse: each case makes the page's own context run a
+// script that sets window.quorbelForeign to the case's name.  The test's
+// code reaches the page through the browser's automation, which a content
+// policy does not govern; so eval, new Function and a string for setTimeout
+// are asked for by a listener that a real click on a probe button runs, in
+// an ordinary task of the page, as the page's own code would.
+const kForeignCode = [
+  ['an inline <script> added to the document', async (page) => {
+    await page.evaluate(() => {
+      const script = document.createElement('script');
+      script.textContent = "window.quorbelForeign = 'script'";
+      document.body.append(script);
+    });
+  }, 'script'],
+  ['an onclick attribute, clicked', (page) => ClickProbe(page, (probe) => {
+    probe.setAttribute('onclick', "window.quorbelForeign = 'onclick'");
+  }), 'onclick'],
+  ['eval from a click handler', (page) => ClickProbe(page, (probe) => {
+    probe.addEventListener('click', () => {
+      try {
+        eval("window.quorbelForeign = 'eval'");
+      } catch (error) {
+        window.quorbelRefusal = error.name;
+      }
+    });
+  }), 'eval'],
+  ['new Function from a click handler', (page) => ClickProbe(page, (probe) => {
+    probe.addEventListener('click', () => {
+      try {
+        new Function("window.quorbelForeign = 'Function'")();
+      } catch (error) {
+        window.quorbelRefusal = error.name;
+      }
+    });
+  }), 'Function'],
+  ['setTimeout with a string from a click handler', (page) => ClickProbe(page, (probe) => {
+    probe.addEventListener('click', () => {
+      setTimeout("window.quorbelForeign = 'setTimeout'", 0);
+    });
+  }), 'setTimeout'],
+];
+
+// A button over the page's corner, made ready by `prepare` (run in the page
+// with the button), then clicked as a user clicks.
+async function ClickProbe(page, prepare) {
+  await page.evaluate(() => {
+    const probe = document.createElement('button');
+    probe.id = 'probe';
+    probe.textContent = 'probe';
+    Object.assign(probe.style, {position: 'fixed', left: '0', top: '0', zIndex: '10'});
+    document.body.append(probe);
+  });
+  await page.$eval('#probe', prepare);
+  await page.click('#probe');
+}
+
+// Records the page's content policy violations from now on.
+const WatchViolations = (page) => page.evaluate(() => {
+  window.quorbelViolations = [];
+  document.addEventListener('securitypolicyviolation', (event) => {
+    window.quorbelViolations.push(event.effectiveDirective || event.violatedDirective);
+  });
+});
+
+// Waits (bounded only against a hang) until the foreign code ran or the
+// policy refused it, and tells which.
+async function ForeignOutcome(page) {
+  await page.waitForFunction(
+      () => window.quorbelForeign !== undefined || window.quorbelViolations.length > 0,
+      {timeout: 10_000});
+  return page.evaluate(() => ({ran: window.quorbelForeign ?? null, refused: window.quorbelViolations}));
+}
+
+describe('the page runs only its own code', kLimit, () => {
+  let unguarded;  // the same page without its content policy
+  before(() => {
+    unguarded = mkdtempSync(join(tmpdir(), 'quorbel-'));
+    const html = readFileSync(kHtml, 'utf8');
+    const policy = /<meta http-equiv="Content-Security-Policy"[^>]*>/;
+    assert.match(html, policy);
+    writeFileSync(join(unguarded, 'quorbel.html'), html.replace(policy, ''));
+  });
+  after(() => rmSync(unguarded, {recursive: true, force: true}));
+
+  test("its policy's scripts are the hashes of the page's own, and WebAssembly", () => {
+    const html = readFileSync(kHtml, 'utf8');
+    const policy = /<meta http-equiv="Content-Security-Policy" content="([^"]*)">/.exec(html)[1];
+    const directives = Object.fromEntries(policy.split(/;\s*/).map((d) => {
+      const [name, ...sources] = d.trim().split(/\s+/);
+      return [name, sources];
+    }));
+    const scripts = [...html.matchAll(/<script>([\s\S]*?)<\/script>/g)].map((m) =>
+      `'sha256-${createHash('sha256').update(m[1], 'utf8').digest('base64')}'`);
+    assert.equal(scripts.length, 3);
+    assert.deepEqual(directives, {
+      'default-src': ["'none'"],
+      'script-src': ["'wasm-unsafe-eval'", ...scripts],
+      'style-src': ["'unsafe-inline'"],
+      'img-src': ['data:'],
+    });
+  });
+
+  for (const [name, bring, marker] of kForeignCode) {
+    test(`${name} is refused`, async () => {
+      const page = await Open();
+      await WatchViolations(page);
+      await bring(page);
+      const outcome = await ForeignOutcome(page);
+      assert.equal(outcome.ran, null, `${name} ran`);
+      assert.ok(outcome.refused.length > 0 && outcome.refused.every((d) => d.startsWith('script-src')),
+                `refused by ${outcome.refused}`);
+      if (marker === 'eval' || marker === 'Function') {
+        assert.equal(await page.evaluate(() => window.quorbelRefusal), 'EvalError');
+      }
+      // The program goes on as before.
+      await TypeInto(page, kUnits.textBox, 'a');
+      await Click(page, kUnits.convert);
+      assert.equal(await Value(page, kUnits.hexBox), '61 ');
+      // The browser's own report of each refusal is no error of the page's.
+      page.errors = page.errors.filter((error) => !/Content[- ]Security[- ]Policy/i.test(error));
+      await page.close();
+    });
+
+    // What shows that the case above brings code that would run.
+    test(`${name} runs in the page without its policy`, async () => {
+      const page = await OpenProgram(browser, join(unguarded, 'quorbel.html'));
+      pages.push(page);
+      await WatchViolations(page);
+      await bring(page);
+      assert.deepEqual(await ForeignOutcome(page), {ran: marker, refused: []});
+      await page.close();
+    });
+  }
 });
 
 test('no page made a request to any address', () => {

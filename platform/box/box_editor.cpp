@@ -427,7 +427,7 @@ void BoxEditor::Selected(bool made_by_user) {
   if (selection_.caret != line_end_caret_) line_end_caret_ = -1;
   if (made_by_user) {
     target_->SelectionMoved();
-    if (!selection_.Empty()) host_->SelectionMade(SelectedText());
+    if (!selection_.Empty()) host_->SelectionMade();
   }
   host_->Invalidate();
   host_->SelectionChanged();

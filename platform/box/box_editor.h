@@ -82,9 +82,10 @@ class EditorHost {
   virtual std::optional<std::u16string> ClipboardText() = 0;
   virtual bool ClipboardHasText() = 0;
   virtual void SetClipboardText(std::u16string_view text) = 0;
-  // Every selection the user makes, for a platform with a selection
-  // clipboard (X11's primary selection).
-  virtual void SelectionMade(std::u16string_view /*text*/) {}
+  // The user made a selection (not empty), for a platform with a selection
+  // clipboard (X11's primary selection), which reads the selected text when
+  // it is asked for it rather than a copy of megabytes now.
+  virtual void SelectionMade() {}
   // Starts or stops a timer that calls BoxEditor::AutoScrollTick every
   // kAutoScrollMs.
   virtual void SetAutoScrollTimer(bool on) = 0;

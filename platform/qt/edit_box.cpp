@@ -11,6 +11,7 @@
 #include <QInputMethod>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPointer>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyleHints>
@@ -26,6 +27,25 @@ namespace {
 QString Units(std::u16string_view text) {
   return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
 }
+
+// The X selection of a box: its selected text as it is when another program
+// asks for it, so that selecting megabytes copies nothing until pasted.
+class SelectionData final : public QMimeData {
+ public:
+  explicit SelectionData(EditBox* box) : box_(box) {}
+  QStringList formats() const override { return {QStringLiteral("text/plain")}; }
+  bool hasFormat(const QString& mime_type) const override { return mime_type == QStringLiteral("text/plain"); }
+
+ protected:
+  QVariant retrieveData(const QString& mime_type, QMetaType) const override {
+    if (box_ == nullptr || mime_type != QStringLiteral("text/plain")) return {};
+    const EditBox::Selection selection = box_->CurrentSelection();
+    return box_->TextOf(selection.Start(), selection.End());
+  }
+
+ private:
+  QPointer<EditBox> box_;
+};
 
 }  // namespace
 
@@ -112,22 +132,15 @@ bool EditBox::ClipboardHasText() {
 
 void EditBox::SetClipboardText(std::u16string_view text) { QApplication::clipboard()->setText(Units(text)); }
 
-void EditBox::SelectionMade(std::u16string_view) {
-  // Every selection the user makes is the X selection, as in Qt's editors;
-  // set once the event is handled, so that a drag over megabytes copies
-  // them once.
-  if (!QApplication::clipboard()->supportsSelection() || selection_posted_) return;
-  selection_posted_ = true;
-  QMetaObject::invokeMethod(
-      this,
-      [this] {
-        selection_posted_ = false;
-        const Selection selection = CurrentSelection();
-        if (!selection.Empty()) {
-          QApplication::clipboard()->setText(TextOf(selection.Start(), selection.End()), QClipboard::Selection);
-        }
-      },
-      Qt::QueuedConnection);
+void EditBox::SelectionMade() {
+  // Every selection the user makes is the X selection, as in Qt's editors:
+  // the box owns it, and gives its selected text when it is asked.
+  QClipboard* clipboard = QApplication::clipboard();
+  if (!clipboard->supportsSelection()) return;
+  if (selection_data_ != nullptr && clipboard->mimeData(QClipboard::Selection) == selection_data_) return;
+  auto* data = new SelectionData(this);
+  selection_data_ = data;
+  clipboard->setMimeData(data, QClipboard::Selection);
 }
 
 void EditBox::SetAutoScrollTimer(bool on) {
@@ -211,7 +224,12 @@ void EditBox::Busy(bool busy) {
   });
 }
 
-void EditBox::Refused() { QApplication::beep(); }
+void EditBox::Refused() {
+  QApplication::beep();
+  // The caret shows steadily again after a key, taken or not.
+  ResetBlink();
+  viewport()->update(cursorRect().adjusted(-1, 0, 1, 0));
+}
 
 int EditBox::DoubleClickMs() { return QGuiApplication::styleHints()->mouseDoubleClickInterval(); }
 

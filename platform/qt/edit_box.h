@@ -36,6 +36,7 @@
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 #include <QTextCharFormat>
 #include <cstddef>
@@ -142,7 +143,7 @@ class EditBox : public QAbstractScrollArea, private box::BoxHost {
   std::optional<std::u16string> ClipboardText() override;
   bool ClipboardHasText() override;
   void SetClipboardText(std::u16string_view text) override;
-  void SelectionMade(std::u16string_view text) override;
+  void SelectionMade() override;
   void SetAutoScrollTimer(bool on) override;
   void Invalidate() override;
   void TextChanged(int position, std::u16string_view removed, std::u16string_view inserted) override;
@@ -183,7 +184,8 @@ class EditBox : public QAbstractScrollArea, private box::BoxHost {
   box::EditBox box_;
   box::BoxEditor& editor_;
   bool sync_posted_ = false;
-  bool selection_posted_ = false;
+  // The X selection this box owns last, while the clipboard holds it.
+  QPointer<const QMimeData> selection_data_;
   // The selection screen readers were last told of.
   Selection told_selection_;
   bool caret_shown_ = true;

@@ -283,6 +283,7 @@ TEST(BoxEditorMouse, TripleClickThenTypingReplacesTheParagraph) {
     MemoryBox box(platform, 20);
     box.SetText("abc def ghi\r\nnext");
     box.Clicks(3, 5, 0);
+    EXPECT_GT(box.host.selections_made, 0) << "the selection clipboard hears of it";
     box.editor().Type(u"X");
     EXPECT_EQ(box.Bytes(), "Xnext");
   }

@@ -22,7 +22,7 @@ inline constexpr double kRowHeight = 16;
 class MemoryHost : public BoxHost {
  public:
   std::optional<std::u16string> clipboard;
-  std::u16string primary_selection;
+  int selections_made = 0;
   bool timer_on = false;
   int refused = 0;
   int busy = 0;
@@ -37,7 +37,7 @@ class MemoryHost : public BoxHost {
   std::optional<std::u16string> ClipboardText() override { return clipboard; }
   bool ClipboardHasText() override { return clipboard.has_value(); }
   void SetClipboardText(std::u16string_view text) override { clipboard = std::u16string(text); }
-  void SelectionMade(std::u16string_view text) override { primary_selection = text; }
+  void SelectionMade() override { ++selections_made; }
   void SetAutoScrollTimer(bool on) override { timer_on = on; }
   void Invalidate() override {}
   void TextChanged(int position, std::u16string_view removed, std::u16string_view inserted) override {

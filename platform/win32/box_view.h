@@ -128,7 +128,7 @@ class BoxView : private box::BoxHost {
   int WheelLines() override;
   void ScheduleFlush() override;
 
-  int Length() const { return static_cast<int>(Text().size()); }
+  int Length() const { return box_.Document().Length(); }
   // The user's text in the box's terms: "\r\n", a lone CR and a lone LF
   // each a line break.
   static box::ControlText WithLineBreaks(std::wstring_view text);

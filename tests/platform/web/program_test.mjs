@@ -1304,6 +1304,84 @@ describe('the page runs only its own code', kLimit, () => {
   }
 });
 
+// What the page says it refused of its address's settings, a line each.
+const Refusals = (page) => page.$eval('#settings-refused', (notice) =>
+  notice.hidden ? [] : [...notice.querySelectorAll('p')].map((line) => line.textContent));
+const kMemoryMost = 2 ** 31;
+const kLineMost = 64 * 2 ** 20;
+const OutOfRange = (piece, most) =>
+  `地址中的设置“${piece}”无效，已用默认值：须为 1 到 ${most} 之间的整数。` +
+  ` The address's setting "${piece}" is refused and its default used:` +
+  ` it must be a whole number from 1 to ${most}.`;
+
+// The longest line the text box takes, up to 9 bytes: 9 is no limit below.
+async function LineTaken(page) {
+  await TypeInto(page, kUnits.textBox, 'a'.repeat(9));
+  return (await Value(page, kUnits.textBox)).length;
+}
+
+// Whether the memory limit stops 转换 of 768 KiB (as 12000000 does) or not.
+async function MemoryLimited(page) {
+  const text = 'a'.repeat(3 << 18);
+  await PasteInto(page, kUnits.textBox, text);
+  await page.click(Unit(kUnits.convert));
+  await page.waitForFunction((unit) => document.querySelector('dialog[open]') !== null ||
+      document.getElementById('screen').quorbelDom.boxText(unit) !== '', {}, kUnits.hexBox);
+  if (await page.$('dialog[open]')) {
+    assert.match((await MessageBox(page)).text, /^运行时出错!\n\n错误信息：分配 \d+ 字节内存失败!\n$/);
+    return true;
+  }
+  assert.equal(await Value(page, kUnits.hexBox), '61 '.repeat(text.length));
+  return false;
+}
+
+// Each: the address's settings, what the page says it refused, the longest
+// line then taken (9: the default), and whether memory is limited (null:
+// not probed, since a box of 8-byte lines refuses the probe's paste).
+const kSettingsCases = [
+  ['none', '', [], 9, false],
+  ['a valid memory limit', '#memory-limit=12000000', [], 9, true],
+  ['a valid longest line', '#max-line-bytes=8', [], 8, null],
+  ['both valid', '#memory-limit=12000000&max-line-bytes=8', [], 8, null],
+  ['an exponent', '#memory-limit=1e9', [OutOfRange('memory-limit=1e9', kMemoryMost)], 9, false],
+  ['a negative number', '#max-line-bytes=-5', [OutOfRange('max-line-bytes=-5', kLineMost)], 9, false],
+  ['digits then letters', '#memory-limit=12abc', [OutOfRange('memory-limit=12abc', kMemoryMost)], 9, false],
+  ['an empty value', '#max-line-bytes=', [OutOfRange('max-line-bytes=', kLineMost)], 9, false],
+  ['no value', '#memory-limit', [OutOfRange('memory-limit', kMemoryMost)], 9, false],
+  ['a number too large for any setting', '#memory-limit=99999999999999999999',
+   [OutOfRange('memory-limit=99999999999999999999', kMemoryMost)], 9, false],
+  ['zero', '#max-line-bytes=0', [OutOfRange('max-line-bytes=0', kLineMost)], 9, false],
+  ['one past the longest line', `#max-line-bytes=${kLineMost + 1}`,
+   [OutOfRange(`max-line-bytes=${kLineMost + 1}`, kLineMost)], 9, false],
+  ['the longest line at its most', `#max-line-bytes=${kLineMost}`, [], 9, false],
+  ['one refused, the other taken', '#max-line-bytes=8&memory-limit=1e9',
+   [OutOfRange('memory-limit=1e9', kMemoryMost)], 8, null],
+  ['a setting given twice', '#max-line-bytes=8&max-line-bytes=8',
+   ['地址中的设置“max-line-bytes”给了两次，已用默认值。' +
+    ' The address\'s setting "max-line-bytes" is given twice; its default is used.'], 9, false],
+  ['a setting the page does not know', '#max-line-byte=8',
+   ['地址中的设置“max-line-byte=8”无效：没有这个设置（memory-limit、max-line-bytes）。' +
+    ' The address\'s setting "max-line-byte=8" is refused: there is no such setting' +
+    ' (memory-limit, max-line-bytes).'], 9, false],
+];
+
+describe("the address's settings", kLimit, () => {
+  for (const [name, hash, refusals, line, limited] of kSettingsCases) {
+    test(`${name}: ${hash || 'no address settings'}`, async () => {
+      const page = await Open(hash);
+      assert.deepEqual(await Refusals(page), refusals);
+      assert.equal(await page.$('.quorbel-ended'), null);
+      assert.equal(await LineTaken(page), line);
+      if (limited !== null) {
+        await SelectAll(page, kUnits.textBox);
+        await page.keyboard.press('Delete');
+        assert.equal(await MemoryLimited(page), limited);
+      }
+      await page.close();
+    });
+  }
+});
+
 test('no page made a request to any address', () => {
   assert.ok(pages.length > 10);
   // data: addresses (the page's own icon) are not requests to anywhere.

@@ -65,35 +65,58 @@ void BoxDocument::Replace(int from, int to, std::u16string_view text) {
   // `text`, and the text after it in the last, cut into pieces again, of
   // about half a piece's room when there are many, so that typing grows a
   // piece for a while before it must be cut; a short piece left beside
-  // another joins it.
+  // another joins it.  (The parts are views into the pieces, read before
+  // any of them goes.)
   std::size_t a = PieceAt(from);
   std::size_t b = PieceAt(to);
-  ControlText merged;
   const auto head = static_cast<std::size_t>(from - piece_starts_[a]);
   const auto tail = static_cast<std::size_t>(to - piece_starts_[b]);
-  merged.reserve(head + text.size() + (pieces_[b].size() - tail));
-  merged.append(pieces_[a], 0, head);
-  merged.append(text.data(), text.size());
-  merged.append(pieces_[b], tail, ControlText::npos);
-  if (merged.size() < kPieceUnits / 4 && b + 1 < pieces_.size() &&
-      merged.size() + pieces_[b + 1].size() <= static_cast<std::size_t>(kPieceUnits)) {
-    merged.append(pieces_[++b]);
-  } else if (merged.size() < kPieceUnits / 4 && a > 0 &&
-             merged.size() + pieces_[a - 1].size() <= static_cast<std::size_t>(kPieceUnits)) {
-    merged.insert(0, pieces_[--a]);
-  }
+  // What the pieces a..b become, read as one: their head, `text`, their tail.
+  const std::u16string_view parts[3] = {std::u16string_view(pieces_[a]).substr(0, head), text,
+                                        std::u16string_view(pieces_[b]).substr(tail)};
+  const std::size_t size = parts[0].size() + parts[1].size() + parts[2].size();
+  const auto copy = [&parts](std::size_t from_unit, std::size_t to_unit, ControlText* out) {
+    std::size_t at = 0;
+    for (const std::u16string_view part : parts) {
+      const std::size_t lo = std::max(from_unit, at);
+      const std::size_t hi = std::min(to_unit, at + part.size());
+      if (lo < hi) out->append(part.data() + (lo - at), hi - lo);
+      at += part.size();
+    }
+  };
   std::vector<ControlText> fresh;
-  if (merged.size() <= static_cast<std::size_t>(kPieceUnits)) {
+  if (size <= static_cast<std::size_t>(kPieceUnits)) {
+    ControlText merged;
+    merged.reserve(size);
+    copy(0, size, &merged);
+    if (merged.size() < kPieceUnits / 4 && b + 1 < pieces_.size() &&
+        merged.size() + pieces_[b + 1].size() <= static_cast<std::size_t>(kPieceUnits)) {
+      merged.append(pieces_[++b]);
+    } else if (merged.size() < kPieceUnits / 4 && a > 0 &&
+               merged.size() + pieces_[a - 1].size() <= static_cast<std::size_t>(kPieceUnits)) {
+      merged.insert(0, pieces_[--a]);
+    }
     // An empty piece stays only as the text's one piece.
     if (!merged.empty() || pieces_.size() == b - a + 1) fresh.push_back(std::move(merged));
   } else {
+    // Cut as it is copied, so that a long text is held once, in its pieces.
     constexpr std::size_t kCut = kPieceUnits / 2;
-    for (std::size_t at = 0; at < merged.size();) {
+    const auto unit_at = [&parts](std::size_t index) {
+      for (const std::u16string_view part : parts) {
+        if (index < part.size()) return part[index];
+        index -= part.size();
+      }
+      return u'\0';
+    };
+    for (std::size_t at = 0; at < size;) {
       // Never between the halves of a pair, so that no piece starts inside
       // a character.
-      std::size_t end = std::min(merged.size(), at + kCut);
-      if (end < merged.size() && merged[end - 1] >= 0xD800 && merged[end - 1] < 0xDC00) ++end;
-      fresh.emplace_back(merged, at, end - at);
+      std::size_t end = std::min(size, at + kCut);
+      if (end < size && unit_at(end - 1) >= 0xD800 && unit_at(end - 1) < 0xDC00) ++end;
+      ControlText piece;
+      piece.reserve(end - at);
+      copy(at, end, &piece);
+      fresh.push_back(std::move(piece));
       at = end;
     }
   }

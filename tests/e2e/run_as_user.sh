@@ -7,6 +7,8 @@
 #
 # Usage: run_as_user.sh PATH_TO_QUORBEL [SCREENSHOT.png]
 set -euo pipefail
+# shellcheck source-path=SCRIPTDIR source=../lib/virtual_display.sh
+source "$(dirname "$(realpath "$0")")/../lib/virtual_display.sh"
 
 program=$(realpath "$1")
 screenshot=${2:-}
@@ -35,10 +37,9 @@ check() {  # check NAME EXPECTED ACTUAL
 
 # A display of 1024 x 768 on a free number, and a window manager for the
 # close button and Alt+F4.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
+start_virtual_display "$work"
+pids+=("$virtual_display_pid")
+export DISPLAY="$virtual_display"
 openbox --sm-disable >/dev/null 2>&1 &
 pids+=($!)
 sleep 1

@@ -7,6 +7,8 @@
 #
 # Usage: screen_reader_hears_edits.sh PATH_TO_QUORBEL
 set -euo pipefail
+# shellcheck source-path=SCRIPTDIR source=../lib/virtual_display.sh
+source "$(dirname "$(realpath "$0")")/../lib/virtual_display.sh"
 
 here=$(dirname "$(realpath "$0")")
 program=$(realpath "$1")
@@ -21,10 +23,9 @@ trap cleanup EXIT
 
 # Qt's offscreen platform has no bridge to the accessibility bus: the
 # program must run on X.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
+start_virtual_display "$work"
+pids+=("$virtual_display_pid")
+export DISPLAY="$virtual_display"
 openbox --sm-disable >/dev/null 2>&1 &
 pids+=($!)
 

@@ -17,6 +17,8 @@
 #
 # Usage: package_install_test.sh quorbel_<version>_amd64.deb
 set -uo pipefail
+# shellcheck source-path=SCRIPTDIR source=../lib/virtual_display.sh
+source "$(dirname "$(realpath "$0")")/../lib/virtual_display.sh"
 
 deb=$(realpath "$1")
 repo=$(cd "$(dirname "$0")/../.." && pwd)
@@ -136,10 +138,9 @@ fi
 # 4. The window program, as the user, on a virtual display that the root
 # reaches through its X socket folder.  Esc ends it with exit code 0.
 work=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-display=":$(cat "$work/display")"
+start_virtual_display "$work"
+pids+=("$virtual_display_pid")
+display="$virtual_display"
 mkdir -p "$root/tmp/.X11-unix"
 mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix" && mount -o remount,bind,ro "$root/tmp/.X11-unix"
 as_user DISPLAY="$display" quorbel >"$work/log" 2>&1 &

@@ -19,6 +19,8 @@
 #   quorbel.wxs: the configured source the MSI was built from
 #   (build-windows-release/packaging/quorbel.wxs)
 set -uo pipefail
+# shellcheck source-path=SCRIPTDIR source=../lib/virtual_display.sh
+source "$(dirname "$(realpath "$0")")/../lib/virtual_display.sh"
 
 msi=$(realpath "$1")
 wxs=$(realpath "$2")
@@ -68,10 +70,9 @@ home_page=$(property "$msi" ARPURLINFOABOUT)
 check "the MSI names an https home page" yes "$([[ $home_page == https://?* ]] && echo yes)"
 
 # 2. Wine, as on a Chinese Windows, with a display for the window.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-DISPLAY=":$(cat "$work/display")"
+start_virtual_display "$work"
+xvfb=$virtual_display_pid
+DISPLAY="$virtual_display"
 export DISPLAY
 "$repo/tests/win32/make-wine-prefix" "$WINEPREFIX" x11 >/dev/null 2>&1
 run=$repo/tests/win32/wine-run

@@ -7,6 +7,8 @@
 # exit code.
 # Usage: on_display.sh prefix program.exe [arguments...]
 set -uo pipefail
+# shellcheck source-path=SCRIPTDIR source=../../lib/virtual_display.sh
+source "$(dirname "$(realpath "$0")")/../../lib/virtual_display.sh"
 prefix=$1
 shift
 wine_setup=$(cd "$(dirname "$0")/../../win32" && pwd)
@@ -19,14 +21,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-display_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-if [ ! -s "$work/display" ]; then
+start_virtual_display "$work"
+display_pid=$virtual_display_pid
+if [ -z "$virtual_display" ]; then
   echo "no virtual display could be started (Xvfb)"
   exit 1
 fi
-export DISPLAY=":$(cat "$work/display")"
+export DISPLAY="$virtual_display"
 
 "$wine_setup/make-wine-prefix" "$prefix" x11 >/dev/null 2>&1 || { echo "the prefix could not be made"; exit 1; }
 QUORBEL_WINE_DISPLAY=x11 WINEPREFIX=$prefix "$wine_setup/wine-run" "$@"

@@ -7,6 +7,8 @@
 # keyboard, the screenshot, and Esc ending it with exit code 0.
 # Usage: screenshot.sh quorbel.exe prefix screenshot.png
 set -uo pipefail
+# shellcheck source-path=SCRIPTDIR source=../../lib/virtual_display.sh
+source "$(dirname "$(realpath "$0")")/../../lib/virtual_display.sh"
 program=$1 prefix=$2 screenshot=$3
 # The Wine set-up the Windows tests share.
 wine_setup=$(cd "$(dirname "$0")/../../win32" && pwd)
@@ -29,10 +31,9 @@ check() {  # check NAME EXPECTED ACTUAL
   fi
 }
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
+start_virtual_display "$work"
+pids+=("$virtual_display_pid")
+export DISPLAY="$virtual_display"
 
 "$wine_setup/make-wine-prefix" "$prefix" x11
 export WINEPREFIX=$prefix

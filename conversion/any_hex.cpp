@@ -264,6 +264,14 @@ void AnyHexReader::EndWord(std::uint8_t*& o) {
   word_.clear();
 }
 
+bool AnyHexReader::SkipEnded(std::uint8_t* o) {
+  if (!word_ended_) return false;
+  word_ended_ = false;
+  Skip(word_, word_offset_, o);
+  word_.clear();
+  return true;
+}
+
 void AnyHexReader::FlushEnded(std::uint8_t*& o) {
   if (!word_ended_) return;
   word_ended_ = false;
@@ -397,23 +405,15 @@ std::size_t AnyHexReader::Read(std::string_view part, std::uint8_t* out) {
       if (classes.space[c]) continue;
       switch (c) {
         case '[':
-          if (word_ended_) {
-            Skip(word_, word_offset_, o);
-            word_ended_ = false;
-            word_.clear();
-            subscript_ = true;
-          }
+          // The word before a subscript names an array: never bytes.
+          if (SkipEnded(o)) subscript_ = true;
           break;
         case ']':
           FlushEnded(o);
           subscript_ = false;
           break;
         case '=':
-          if (word_ended_) {
-            Skip(word_, word_offset_, o);
-            word_ended_ = false;
-            word_.clear();
-          }
+          SkipEnded(o);  // the name a value is given to
           value_ = true;
           break;
         case '{':

@@ -69,6 +69,9 @@ class AnyHexReader {
   void Skip(std::string_view text, std::uint64_t offset, std::uint8_t* o);
   void EndWord(std::uint8_t*& o);
   void FlushEnded(std::uint8_t*& o);
+  // Skips the word that ended, a name as what follows it shows; whether
+  // there was one.
+  bool SkipEnded(std::uint8_t* o);
   void EmitWord(std::string_view word, std::uint64_t offset, bool value, std::uint8_t*& o);
   void GoLong(std::uint8_t*& o);
   void ReadHeld(bool last, std::uint8_t*& o);

@@ -14,6 +14,7 @@
 
 #include "conversion/cp936.h"
 #include "editor_fixture.h"
+#include "edit_rows.h"
 #include "key_rows.h"
 
 namespace quorbel::box {
@@ -37,12 +38,6 @@ const char* Name(Platform platform) {
 // What the user does to a box.
 using Steps = std::function<void(MemoryBox&)>;
 
-Steps Keys(std::vector<std::pair<BoxKey, Modifiers>> keys) {
-  return [keys](MemoryBox& box) {
-    for (const auto& [key, modifiers] : keys) box.editor().Key(key, modifiers);
-  };
-}
-
 constexpr Platform kAll[] = {Platform::kLinux, Platform::kWindows, Platform::kBrowser};
 
 // The keys of each platform, each row on a box 10 characters wide.
@@ -61,128 +56,89 @@ TEST(BoxEditorKeys, EachPlatformsRows) {
   }
 }
 
-// The longest line a box takes holds for every kind of the user's edits: a
-// box refuses an edit that would pass it and stays as it was.  Lines of at
-// most 8 bytes here.
-TEST(BoxEditorLimit, EveryKindOfEdit) {
-  struct Case {
-    const char* name;
-    const char* before;
-    BoxEditor::Selection selection;
-    Steps steps;
-    const char* after;
-  };
-  const Case cases[] = {
-      {"typing past the limit", "01234567", {8, 8}, [](MemoryBox& box) { box.editor().Type(u"x"); }, "01234567"},
-      {"typing up to it", "0123456", {7, 7}, [](MemoryBox& box) { box.editor().Type(u"x"); }, "0123456x"},
-      {"a Chinese character counts two bytes", "0123456", {7, 7},
-       [](MemoryBox& box) { box.editor().Type(u"中"); }, "0123456"},
-      {"Backspace joining two lines", "01234\r\n5678", {6, 6},
-       [](MemoryBox& box) { box.editor().Key(kBackspace, 0); }, "01234\r\n5678"},
-      {"Delete joining two lines", "01234\r\n5678", {5, 5}, [](MemoryBox& box) { box.editor().Key(kDelete, 0); },
-       "01234\r\n5678"},
-      {"Backspace joining lines that fit", "0123\r\n5678", {5, 5},
-       [](MemoryBox& box) { box.editor().Key(kBackspace, 0); }, "01235678"},
-      {"a paste", "0123", {4, 4},
-       [](MemoryBox& box) {
-         box.host.clipboard = u"abcdefgh";
-         box.editor().Key(kV, kCtrl);
-       },
-       "0123"},
-      {"a paste of lines that each fit", "0123", {4, 4},
-       [](MemoryBox& box) {
-         box.host.clipboard = u"4567\nabcdefgh";
-         box.editor().Key(kV, kCtrl);
-       },
-       "01234567\r\nabcdefgh"},
-      {"an input method's result", "012345", {6, 6}, [](MemoryBox& box) { box.editor().Insert(u"中文"); },
-       "012345"},
-      {"Ctrl+Delete joining two lines", "0123 \r\n45678", {5, 5},
-       [](MemoryBox& box) { box.editor().Key(kDelete, kCtrl); }, "0123 \r\n45678"},
-      {"a drop within the box", "0123\r\n4567890", {0, 2},
-       [](MemoryBox& box) { box.editor().DropSelection(&box.editor(), 5, /*copy=*/true); }, "0123\r\n4567890"},
-  };
-  for (const Case& c : cases) {
+// Runs one step of the user's on a box in memory.
+void Do(MemoryBox& box, const testing::EditStep& step) {
+  switch (step.kind) {
+    case testing::EditStep::kKey:
+      box.editor().Key(step.key, step.modifiers);
+      break;
+    case testing::EditStep::kType:
+      for (char16_t ch : step.text) box.editor().Type(std::u16string(1, ch));
+      break;
+    case testing::EditStep::kPaste:
+      box.host.clipboard = step.text;
+      box.editor().Key(kV, kCtrl);
+      break;
+  }
+}
+
+// The rows of the user's edits: the longest line over every kind of edit,
+// and undo; redo then brings back all that was undone.
+TEST(BoxEditorEdits, EachRowOnEveryPlatform) {
+  for (const testing::EditRowCase& c : testing::EditRowCases()) {
     for (Platform platform : kAll) {
       SCOPED_TRACE(std::string(c.name) + " on " + Name(platform));
-      SetMaxLineBytesForTesting(8);
+      if (c.max_line_bytes) SetMaxLineBytesForTesting(c.max_line_bytes);
       MemoryBox box(platform);
       box.SetText(c.before);
       box.Select(c.selection.anchor, c.selection.caret);
       const int refused = box.host.refused;
-      c.steps(box);
+      for (const testing::EditStep& step : c.steps) Do(box, step);
+      const std::string done = box.Bytes();
+      if (c.max_line_bytes) {
+        EXPECT_EQ(box.host.refused > refused, done == c.before) << "a refused edit is told, only that";
+      }
+      for (int i = 0; i < c.undos; ++i) EXPECT_TRUE(box.editor().Run(Command::kUndo));
       EXPECT_EQ(box.Bytes(), c.after);
-      EXPECT_EQ(box.host.refused > refused, std::string(c.before) == c.after);
-      EXPECT_EQ(box.host.told, box.Shown());
+      EXPECT_EQ(box.host.told, box.Shown()) << "the notices add up to the text";
+      for (int i = 0; i < c.undos; ++i) EXPECT_TRUE(box.editor().Run(Command::kRedo));
+      EXPECT_EQ(box.Bytes(), done);
       SetMaxLineBytesForTesting(kMaxLineBytes);
     }
   }
 }
 
-// Undo and redo: each row's steps, then Ctrl+Z as often as given, and what
-// the box holds then.
-TEST(BoxEditorHistory, StepsAndRuns) {
+// The edits no key makes, on the box in memory alone: an input method's
+// result and a drag, against the longest line (8 bytes) and in the history.
+TEST(BoxEditorEdits, AnInputMethodsResultAndADrop) {
   struct Case {
     const char* name;
+    int max_line_bytes;
     const char* before;
-    int caret;
+    BoxEditor::Selection selection;
     Steps steps;
     int undos;
     const char* after;
   };
-  const auto type = [](std::u16string text) {
-    return [text](MemoryBox& box) {
-      for (char16_t ch : text) box.editor().Type(std::u16string(1, ch));
-    };
-  };
   const Case cases[] = {
-      {"a run of typing is one step", "", 0, type(u"abc"), 1, ""},
-      {"typing after a move is a step of its own", "", 0,
-       [&](MemoryBox& box) {
-         type(u"ab")(box);
-         box.editor().Key(kLeft, 0);
-         type(u"c")(box);
-       },
-       1, "ab"},
-      {"three Backspaces are one step", "abcd", 4, Keys({{kBackspace, 0}, {kBackspace, 0}, {kBackspace, 0}}), 1,
-       "abcd"},
-      {"three Deletes are one step", "abcd", 0, Keys({{kDelete, 0}, {kDelete, 0}, {kDelete, 0}}), 1, "abcd"},
-      {"Backspace after typing is a step of its own", "", 0,
-       [&](MemoryBox& box) {
-         type(u"ab")(box);
-         box.editor().Key(kBackspace, 0);
-       },
-       1, "ab"},
-      {"Enter is a step of its own", "", 0,
-       [&](MemoryBox& box) {
-         type(u"ab")(box);
-         box.editor().Key(kEnter, 0);
-         type(u"c")(box);
-       },
-       2, "ab"},
-      {"a drag moving text is one step", "abc def", 0,
+      {"an input method's result past the limit", 8, "012345", {6, 6},
+       [](MemoryBox& box) { box.editor().Insert(u"中文"); }, 0, "012345"},
+      {"a drop within the box past the limit", 8, "0123\r\n4567890", {0, 2},
+       [](MemoryBox& box) { box.editor().DropSelection(&box.editor(), 5, /*copy=*/true); }, 0,
+       "0123\r\n4567890"},
+      {"a drag moving text is one step", 0, "abc def", {0, 3},
        [](MemoryBox& box) {
-         box.Select(0, 3);
          ASSERT_TRUE(box.editor().DropSelection(&box.editor(), 7, /*copy=*/false));
          ASSERT_EQ(box.Bytes(), " defabc");
        },
        1, "abc def"},
-      {"a character the code page lacks is undone with its repair", "", 0, type(u"a\u0E01b"), 1, ""},
   };
   for (const Case& c : cases) {
     for (Platform platform : kAll) {
       SCOPED_TRACE(std::string(c.name) + " on " + Name(platform));
+      if (c.max_line_bytes) SetMaxLineBytesForTesting(c.max_line_bytes);
       MemoryBox box(platform);
       box.SetText(c.before);
-      box.Select(c.caret, c.caret);
+      box.Select(c.selection.anchor, c.selection.caret);
+      const int refused = box.host.refused;
       c.steps(box);
-      const std::string done = box.Bytes();
+      if (c.max_line_bytes) {
+        EXPECT_GT(box.host.refused, refused);
+      }
       for (int i = 0; i < c.undos; ++i) EXPECT_TRUE(box.editor().Run(Command::kUndo));
       EXPECT_EQ(box.Bytes(), c.after);
       EXPECT_EQ(box.host.told, box.Shown());
-      // Redo brings back what was done, all of it.
-      for (int i = 0; i < c.undos; ++i) EXPECT_TRUE(box.editor().Run(Command::kRedo));
-      EXPECT_EQ(box.Bytes(), done);
+      SetMaxLineBytesForTesting(kMaxLineBytes);
     }
   }
 }

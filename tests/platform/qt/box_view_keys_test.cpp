@@ -6,11 +6,13 @@
 
 #include <QAccessible>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QTest>
 #include <algorithm>
 #include <string>
 
+#include "platform/box/edit_rows.h"
 #include "platform/box/key_rows.h"
 #include "platform/qt/edit_box_fixture.h"
 #include "platform/qt/qt_support.h"
@@ -42,6 +44,17 @@ class BoxViewKeysTest : public EditBoxTest {
   }
 
   int Caret() { return box_.CurrentSelection().caret; }
+
+  // Types `text` a key at a time, as a keyboard layout gives each
+  // character, the ones with no key of their own too.
+  void TypeText(const QString& text) {
+    for (const QChar ch : text) {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+      QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+      QApplication::sendEvent(&box_, &press);
+      QApplication::sendEvent(&box_, &release);
+    }
+  }
 };
 
 Qt::Key QtKeyOf(box::BoxKey key) {
@@ -70,6 +83,14 @@ Qt::Key QtKeyOf(box::BoxKey key) {
   return Qt::Key_unknown;
 }
 
+Qt::KeyboardModifiers ModifiersOf(box::Modifiers modifiers) {
+  Qt::KeyboardModifiers held;
+  if (modifiers & box::kShift) held |= Qt::ShiftModifier;
+  if (modifiers & box::kCtrl) held |= Qt::ControlModifier;
+  if (modifiers & box::kAlt) held |= Qt::AltModifier;
+  return held;
+}
+
 // The editor's key rows of Linux, replayed on the real box as Qt's key
 // events; those that need a line cut ten characters in are the box in
 // memory's (EndTakesTheWholeLineTheViewCut holds the cut's rules here).
@@ -82,15 +103,40 @@ TEST_F(BoxViewKeysTest, TheEditorsKeyRowsHoldOnTheRealBox) {
     box_.Model().SetText(c.before);
     ProcessEvents();
     box_.SetSelection(c.selection.anchor, c.selection.caret);
-    for (const auto& [key, modifiers] : c.keys) {
-      Qt::KeyboardModifiers held;
-      if (modifiers & box::kShift) held |= Qt::ShiftModifier;
-      if (modifiers & box::kCtrl) held |= Qt::ControlModifier;
-      if (modifiers & box::kAlt) held |= Qt::AltModifier;
-      QTest::keyClick(&box_, QtKeyOf(key), held);
-    }
+    for (const auto& [key, modifiers] : c.keys) QTest::keyClick(&box_, QtKeyOf(key), ModifiersOf(modifiers));
     EXPECT_EQ(Bytes(), c.after);
     EXPECT_EQ(box_.CurrentSelection(), c.selection_after);
+  }
+}
+
+// The editor's rows of the user's edits (the longest line, undo and its
+// runs), replayed on the real box: Qt's key events, typed text and the
+// system's clipboard.
+TEST_F(BoxViewKeysTest, TheEditorsEditRowsHoldOnTheRealBox) {
+  for (const box::testing::EditRowCase& c : box::testing::EditRowCases()) {
+    SCOPED_TRACE(c.name);
+    if (c.max_line_bytes) box::SetMaxLineBytesForTesting(c.max_line_bytes);
+    box_.Model().SetText(c.before);
+    ProcessEvents();
+    box_.SetSelection(c.selection.anchor, c.selection.caret);
+    for (const box::testing::EditStep& step : c.steps) {
+      switch (step.kind) {
+        case box::testing::EditStep::kKey:
+          QTest::keyClick(&box_, QtKeyOf(step.key), ModifiersOf(step.modifiers));
+          break;
+        case box::testing::EditStep::kType:
+          TypeText(QString::fromStdU16String(step.text));
+          break;
+        case box::testing::EditStep::kPaste:
+          QApplication::clipboard()->setText(QString::fromStdU16String(step.text));
+          QTest::keyClick(&box_, Qt::Key_V, Qt::ControlModifier);
+          break;
+      }
+    }
+    for (int i = 0; i < c.undos; ++i) QTest::keyClick(&box_, Qt::Key_Z, Qt::ControlModifier);
+    ProcessEvents();
+    EXPECT_EQ(Bytes(), c.after);
+    box::SetMaxLineBytesForTesting(box::kMaxLineBytes);
   }
 }
 

@@ -135,6 +135,23 @@ class BoxView : private box::BoxHost {
   int LineHeight() const { return line_height_ > 0 ? line_height_ : 1; }
   // The text's geometry, told to the editor after a new size or font.
   void Relayout();
+  // EDIT's formatting rectangle: the client area within the margins, as
+  // many whole lines high as fit (EM_GETRECT); the view draws only there.
+  RECT FormatRect() const;
+  // What the margins EDIT gives a font depend on.
+  struct FontFacts {
+    bool scalable = false;     // TrueType or vector
+    bool double_byte = false;  // of a Chinese, Japanese or Korean code page
+    int average = 0;           // the average letter's width
+  };
+  FontFacts FontFactsOf();
+  // The margins EDIT gives a new font (WM_SETFONT), and those it gives for
+  // EC_USEFONTINFO, which it works out otherwise.
+  std::pair<int, int> NewFontMargins();
+  std::pair<int, int> FontInfoMargins();
+  // EM_SETMARGINS: `which` of EC_LEFTMARGIN and EC_RIGHTMARGIN, each a
+  // width in pixels or EC_USEFONTINFO.
+  void SetMargins(WPARAM which, WORD left, WORD right);
   POINT PlaceOf(int position, const box::BoxLines::Line& line);
   bool Focused() const { return GetFocus() == window_; }
   void Notify(WORD code);
@@ -208,8 +225,9 @@ class BoxView : private box::BoxHost {
   HDC measure_dc_ = nullptr;
   HGDIOBJ measure_dc_font_ = nullptr;
   int line_height_ = 16;
-  int margin_left_ = 1;
-  int margin_right_ = 1;
+  // EDIT's margins, left and right of the text, in pixels.
+  int margin_left_ = 0;
+  int margin_right_ = 0;
   bool caret_created_ = false;
   HCURSOR busy_before_ = nullptr;
 

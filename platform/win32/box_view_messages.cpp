@@ -215,10 +215,23 @@ std::optional<LRESULT> BoxView::EditMessage(UINT message, WPARAM w_param, LPARAM
       return MAKELRESULT(static_cast<WORD>(point.x), static_cast<WORD>(y));
     }
     case EM_CHARFROMPOS: {
+      // -1 outside the client area, as EDIT answers.
       const POINT point = {static_cast<short>(LOWORD(l_param)), static_cast<short>(HIWORD(l_param))};
+      RECT client;
+      GetClientRect(window_, &client);
+      if (!PtInRect(&client, point)) return -1;
       const int position = PositionAt(point);
       return MAKELRESULT(static_cast<WORD>(EditUnitOf(position)), static_cast<WORD>(LineIndexOf(position)));
     }
+    case EM_GETRECT:
+      if (l_param != 0) *reinterpret_cast<RECT*>(l_param) = FormatRect();
+      return 0;
+    case EM_GETMARGINS:
+      return MAKELRESULT(margin_left_, margin_right_);
+    case EM_SETMARGINS:
+      SetMargins(w_param, LOWORD(l_param), HIWORD(l_param));
+      Invalidate();
+      return 0;
     case WM_CUT:
       editor_.Run(box::Command::kCut);
       return 0;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/win32/high_contrast.h"
@@ -26,10 +27,9 @@ void BoxView::SetFont(HFONT font, bool redraw) {
   TEXTMETRICW metrics = {};
   GetTextMetricsW(measure_dc_, &metrics);
   line_height_ = std::max<int>(1, metrics.tmHeight);
-  // A pixel either side of the text, where the boxes' EDIT controls drew
-  // it with the program's font.
   const int average = std::max<int>(1, metrics.tmAveCharWidth);
-  margin_left_ = margin_right_ = 1;
+  // A new font brings the margins EDIT gives it.
+  std::tie(margin_left_, margin_right_) = NewFontMargins();
   const HDC dc = measure_dc_;
   // Each unit's advance, asked once per font: a character of another font
   // that GDI links in for Chinese is measured as it is drawn.
@@ -52,11 +52,111 @@ void BoxView::SetFont(HFONT font, bool redraw) {
   if (redraw) Invalidate();
 }
 
-void BoxView::Relayout() {
+namespace {
+
+// GDI's least left and right side bearings of a font's glyphs, where it has
+// them (gdi32 exports it unnamed in the headers).
+struct SideBearings {
+  INT least_left;
+  INT least_right;
+  INT unused;
+};
+
+bool LeastSideBearings(HDC dc, SideBearings* bearings) {
+  using Function = BOOL(WINAPI*)(HDC, SideBearings*);
+  static const auto function =
+      reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"gdi32.dll"), "GetCharWidthInfo")));
+  return function != nullptr && function(dc, bearings) != FALSE;
+}
+
+}  // namespace
+
+BoxView::FontFacts BoxView::FontFactsOf() {
+  FontFacts facts;
+  TEXTMETRICW metrics = {};
+  GetTextMetricsW(measure_dc_, &metrics);
+  facts.scalable = font_ != nullptr && (metrics.tmPitchAndFamily & (TMPF_VECTOR | TMPF_TRUETYPE)) != 0;
+  // The average character as dialog units take it: from the letters.
+  static constexpr wchar_t kLetters[] = L"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  SIZE letters = {};
+  GetTextExtentPoint32W(measure_dc_, kLetters, 52, &letters);
+  facts.average = (letters.cx / 26 + 1) / 2;
+  CHARSETINFO charset = {};
+  FONTSIGNATURE signature = {};
+  const int charset_id = GetTextCharsetInfo(measure_dc_, &signature, 0);
+  constexpr DWORD kDoubleByte = FS_JISJAPAN | FS_CHINESESIMP | FS_WANSUNG | FS_CHINESETRAD | FS_JOHAB;
+  const UINT code_page =
+      TranslateCharsetInfo(reinterpret_cast<DWORD*>(static_cast<DWORD_PTR>(static_cast<unsigned>(charset_id))),
+                           &charset, TCI_SRCCHARSET)
+          ? charset.ciACP
+          : 0;
+  facts.double_byte = code_page == 932 || code_page == 936 || code_page == 949 || code_page == 950 ||
+                      code_page == 1361 || (charset_id != DEFAULT_CHARSET && (signature.fsCsb[0] & kDoubleByte) != 0);
+  return facts;
+}
+
+std::pair<int, int> BoxView::NewFontMargins() {
+  // Only a TrueType or vector font has margins.  One of a Chinese, Japanese
+  // or Korean code page has as much as its glyphs of the first 256
+  // characters reach past their cells (the least of their A and C widths);
+  // any other half its average character.
+  const FontFacts facts = FontFactsOf();
+  if (!facts.scalable) return {0, 0};
+  ABC widths[256];
+  if (!facts.double_byte || !GetCharABCWidthsW(measure_dc_, 0, 255, widths)) {
+    return {facts.average / 2, facts.average / 2};
+  }
+  std::pair<int, int> margins = {0, 0};
+  for (const ABC& abc : widths) {
+    margins.first = std::max(margins.first, -abc.abcC);
+    margins.second = std::max(margins.second, -abc.abcA);
+  }
+  return margins;
+}
+
+std::pair<int, int> BoxView::FontInfoMargins() {
+  // EC_USEFONTINFO: half the average character, or for a font of a Chinese,
+  // Japanese or Korean code page as far as its glyphs reach past their
+  // cells, at most that half.  A box too narrow for them and two average
+  // characters keeps the margins it has.
+  const FontFacts facts = FontFactsOf();
+  if (!facts.scalable) return {0, 0};
+  std::pair<int, int> margins = {facts.average / 2, facts.average / 2};
+  SideBearings bearings = {};
+  if (facts.double_byte && LeastSideBearings(measure_dc_, &bearings)) {
+    const auto margin = [&](int bearing) { return bearing < 0 ? std::min(-bearing, facts.average / 2) : 0; };
+    margins = {margin(bearings.least_left), margin(bearings.least_right)};
+  }
   RECT client;
   GetClientRect(window_, &client);
-  editor_.SetGeometry(std::max<double>(1, client.right - client.left - margin_left_ - margin_right_),
-                      std::max<double>(1, client.bottom - client.top), LineHeight());
+  const int width = IsRectEmpty(&client) ? 80 : client.right - client.left;
+  if (width < margins.first + margins.second + 2 * facts.average) return {margin_left_, margin_right_};
+  return margins;
+}
+
+void BoxView::SetMargins(WPARAM which, WORD left, WORD right) {
+  const std::pair<int, int> from_font =
+      left == EC_USEFONTINFO || right == EC_USEFONTINFO ? FontInfoMargins() : std::pair<int, int>{0, 0};
+  if ((which & EC_LEFTMARGIN) != 0) margin_left_ = left == EC_USEFONTINFO ? from_font.first : left;
+  if ((which & EC_RIGHTMARGIN) != 0) margin_right_ = right == EC_USEFONTINFO ? from_font.second : right;
+  Relayout();
+}
+
+RECT BoxView::FormatRect() const {
+  RECT client;
+  GetClientRect(window_, &client);
+  RECT format = {client.left + margin_left_, client.top, client.right - margin_right_, client.bottom};
+  // At least a pixel wide and a line high, in whole lines.
+  format.right = std::max<LONG>(format.right, format.left + 1);
+  const int lines = std::max<int>(1, (format.bottom - format.top) / LineHeight());
+  format.bottom = format.top + lines * LineHeight();
+  return format;
+}
+
+void BoxView::Relayout() {
+  const RECT format = FormatRect();
+  editor_.SetGeometry(std::max<double>(1, format.right - format.left), std::max<double>(1, format.bottom - format.top),
+                      LineHeight());
   PlaceSystemCaret();
 }
 
@@ -191,8 +291,12 @@ void BoxView::Paint(HDC target) {
   }
   SetBkMode(dc, TRANSPARENT);
 
+  // As EDIT, the text only within its formatting rectangle: whole lines,
+  // inside the margins.
+  const RECT format = FormatRect();
+  IntersectClipRect(dc, format.left, format.top, format.right, format.bottom);
   box::BoxLines::Line line = editor_.TopLine();
-  const int rows = height / LineHeight() + 1;
+  const int rows = editor_.VisibleRows();
   for (int row = 0; row < rows; ++row) {
     PaintLine(dc, line, row * LineHeight(), colours);
     if (!editor_.Lines().NextLine(&line)) break;

@@ -16,7 +16,11 @@ start_input_method() {
   input_method_pid=$!
   export QT_IM_MODULE=ibus GTK_IM_MODULE=ibus XMODIFIERS=@im=ibus
   for _ in $(seq 50); do ibus engine >/dev/null 2>&1 && break; sleep 0.2; done
-  ibus engine libpinyin >/dev/null 2>&1 || return 1
-  for _ in $(seq 50); do [ "$(ibus engine 2>/dev/null)" = libpinyin ] && return 0; sleep 0.2; done
+  # The engine starts on its first use, and may not take the first call.
+  for _ in $(seq 50); do
+    ibus engine libpinyin >/dev/null 2>&1 || true
+    [ "$(ibus engine 2>/dev/null)" = libpinyin ] && return 0
+    sleep 0.2
+  done
   return 1
 }

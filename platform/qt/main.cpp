@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/qt/window.h"
 #include "platform/qt/world.h"
 
 namespace {
@@ -81,7 +82,7 @@ int main(int argc, char** argv) {
   char* qt_argv[] = {argc > 0 ? argv[0] : const_cast<char*>("quorbel"), nullptr};
 
   const QtMessageHandler default_handler = qInstallMessageHandler(HoldWhileConnecting);
-  QApplication app(qt_argc, qt_argv);
+  quorbel::qt::ProgramApplication app(qt_argc, qt_argv);
   QGuiApplication::setDesktopFileName(QStringLiteral("org.example.quorbel"));
   qInstallMessageHandler(default_handler);
   const std::vector<quorbel::qt::HeldMessage> held = std::exchange(quorbel::qt::TheWorld().held_messages, {});

@@ -4,7 +4,8 @@
 //   - the edit boxes (BoxOf), whose model platform/box shares: EditBox
 //     shows its bytes in code page 936, lossless (edit_box.h, view_text.h
 //     over conversion/cp936.h);
-//   - message boxes with the Win32 style's icon, buttons and modality;
+//   - message boxes with the Win32 style's icon and buttons, each in front
+//     of the main window and application-modal;
 //   - the process: the C library's heap, program folder, current directory,
 //     exit;
 //   - the window, its controls, the message loop and the keyboard rule
@@ -21,8 +22,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QUrl>
+#include <QWindow>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -32,6 +35,7 @@
 #include "platform/qt/controls.h"
 #include "platform/qt/view_text.h"
 #include "platform/qt/edit_box.h"
+#include "platform/qt/world.h"
 
 namespace quorbel {
 namespace qt {
@@ -76,6 +80,40 @@ QMessageBox::Icon QtIconOf(std::uint32_t style) {
   return QMessageBox::NoIcon;
 }
 
+// While the failure report is open the main window takes no event at all:
+// no input, no paint, none of its boxes' posted updates.  The program has
+// failed and ends when the report is closed; the window may be between a
+// change and its view, and bringing it up to date could need the memory that
+// just ran out, ending the program before the user has seen why.  It stays
+// on screen as it was drawn last.
+class HeldWindow final : public QObject {
+ public:
+  HeldWindow() { qApp->installEventFilter(this); }
+  ~HeldWindow() override { qApp->removeEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* target, QEvent*) override {
+    const QWidget* main_window = TheWorld().main_window;
+    if (main_window == nullptr || !target->isWidgetType()) return false;
+    const auto* widget = static_cast<const QWidget*>(target);
+    return widget == main_window || main_window->isAncestorOf(widget);
+  }
+};
+
+// Shows `box` above every window of the program, with the focus.  The box
+// is the main window's transient, so that the window manager keeps it above
+// the window and gives it the focus when the user clicks the window (a
+// box transient for no window goes behind it); it stays a window of its own,
+// which Qt neither places in the main window nor deletes with it.
+void ShowInFront(QMessageBox& box) {
+  if (const QWidget* main_window = TheWorld().main_window; main_window != nullptr && main_window->isVisible()) {
+    box.winId();  // the box's own window, which can then be made transient
+    box.windowHandle()->setTransientParent(main_window->windowHandle());
+  }
+  box.show();
+  box.activateWindow();
+}
+
 }  // namespace
 
 }  // namespace qt
@@ -93,21 +131,18 @@ std::int32_t ShowMessageBox(TextView text, TextView caption, std::uint32_t style
   box.setTextFormat(Qt::PlainText);
   std::vector<std::pair<QAbstractButton*, std::int32_t>> ids;
   for (const std::int32_t id : ButtonsOf(style)) ids.emplace_back(box.addButton(qt::StandardButtonOf(id)), id);
-  if ((style & (kMbTaskModal | kMbSystemModal)) != 0) {
-    // Every window of the program is blocked while the box is open.
-    box.setWindowModality(Qt::ApplicationModal);
-    // After the modality, which resets this flag.
-    if ((style & kMbSystemModal) != 0) box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    box.exec();
-  } else {
-    // Without an owner and not task-modal, the program's other windows stay
-    // usable; the caller still waits here until the box is closed.
-    box.setWindowModality(Qt::NonModal);
-    QEventLoop loop;
-    QObject::connect(&box, &QMessageBox::finished, &loop, &QEventLoop::quit);
-    box.show();
-    loop.exec();
-  }
+  // Every window of the program is blocked while the box is open, the
+  // failure report's too: its style, neither task- nor system-modal, would
+  // leave the main window usable (its events blocked, its boxes still
+  // taking keys), and a user who clicked or typed there would edit a program
+  // that is about to end and bury the report under its window.
+  box.setWindowModality(Qt::ApplicationModal);
+  // After the modality, which resets this flag.
+  if ((style & kMbSystemModal) != 0) box.setWindowFlag(Qt::WindowStaysOnTopHint);
+  std::optional<qt::HeldWindow> held;
+  if ((style & (kMbTaskModal | kMbSystemModal)) == 0) held.emplace();  // the failure report
+  qt::ShowInFront(box);
+  box.exec();
   const QAbstractButton* clicked = box.clickedButton();
   for (const auto& [button, id] : ids) {
     if (button == clicked) return id;

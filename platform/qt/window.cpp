@@ -6,12 +6,14 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <new>
 
 #include "platform/platform.h"
 #include "platform/qt/controls.h"
 #include "platform/qt/edit_box.h"
 #include "platform/qt/world.h"
 #include "platform/qt/view_text.h"
+#include "shell/runtime.h"
 
 namespace quorbel {
 namespace qt {
@@ -62,6 +64,10 @@ class KeyboardFilter : public QObject {
   }
 };
 
+// The failure report's message when Qt could not allocate, in code page 936.
+constexpr TextView kQtAllocationFailed =
+    "\xB7\xD6\xC5\xE4\xC4\xDA\xB4\xE6\xCA\xA7\xB0\xDC!";  // 分配内存失败!
+
 QIcon ProgramIcon() {
   // Both window icons are made from the 16 x 16 image.
   return QIcon(QStringLiteral(":/icons/quorbel-16.png"));
@@ -70,6 +76,20 @@ QIcon ProgramIcon() {
 }  // namespace
 
 QWidget* MainWindow() { return TheWorld().main_window; }
+
+bool ProgramApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (const std::bad_alloc&) {
+    // The report needs a little memory too, and runs events of its own:
+    // should one of them fail as well, end without it rather than report
+    // again.
+    bool& reported = TheWorld().qt_allocation_failed;
+    if (reported) platform::ExitProcess(-1);
+    reported = true;
+    RuntimeFailure(kQtAllocationFailed);
+  }
+}
 
 }  // namespace qt
 

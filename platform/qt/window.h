@@ -3,6 +3,7 @@
 // and the runtime told when the window is gone.
 #pragma once
 
+#include <QApplication>
 #include <QWidget>
 
 #include "platform/seam_types.h"
@@ -17,5 +18,18 @@ inline constexpr int kClientHeight = 331;
 
 // The main window's widget, while it exists.
 QWidget* MainWindow();
+
+// The program's application object.  Qt's own containers throw
+// std::bad_alloc when they cannot grow (a pasted text that Qt converts, a
+// string a widget builds) from inside an event handler, and through Qt's
+// event loop that would abort the program.  Every event is delivered
+// through notify, which catches it and ends the program in the failure
+// report, as a failed allocation of the program's own heap does; Qt does not
+// say how much it asked for, so the report names no size.
+class ProgramApplication final : public QApplication {
+ public:
+  using QApplication::QApplication;
+  bool notify(QObject* receiver, QEvent* event) override;
+};
 
 }  // namespace quorbel::qt

@@ -47,6 +47,8 @@ struct World {
   // Screen readers reach the boxes through BoxAccessibleFactory, installed
   // with the first box (edit_box.cpp).
   bool box_accessibility_installed = false;
+  // Qt could not allocate and the failure report is shown (window.cpp).
+  bool qt_allocation_failed = false;
   // What Qt says while the program connects to the display, held back until
   // the connection is made (main.cpp).
   std::vector<HeldMessage> held_messages;

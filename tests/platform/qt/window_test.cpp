@@ -3,13 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QGroupBox>
 #include <QImage>
+#include <QMimeData>
 #include <QPalette>
 #include <QUrl>
+#include <QWindow>
+#include <sys/resource.h>
+
 #include <cstdio>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "conversion/heap.h"
@@ -28,6 +35,20 @@ using testing::MessageBoxWatcher;
 using testing::ProcessEvents;
 
 class MainWindowTest : public testing::WindowTest {};
+
+// The bytes of address space the process has mapped (VmSize).
+rlim_t AddressSpaceInUse() {
+  std::ifstream status("/proc/self/status");
+  std::string word;
+  while (status >> word) {
+    if (word == "VmSize:") {
+      rlim_t kib = 0;
+      status >> kib;
+      return kib * 1024;
+    }
+  }
+  return 0;
+}
 
 // Keeps the window open when something asks it to close, and counts the
 // requests, so that Esc can be tested without losing the window.
@@ -370,16 +391,26 @@ void PrintReportAndClickDuringIt() {
     SetAllocationFailureThresholdForTesting(SIZE_MAX);
     for (QWidget* w : QApplication::topLevelWidgets()) {
       if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
-        std::fprintf(stderr, "caption=%s icon=%d modal=%d text=[%s]\n",
+        // In front: the main window's transient, so that the window manager
+        // keeps it above the window, and the active window.
+        std::fprintf(stderr, "caption=%s icon=%d modal=%d transient=%d active=%d text=[%s]\n",
                      box->windowTitle().toUtf8().constData(), static_cast<int>(box->icon()),
                      static_cast<int>(box->windowModality()),
+                     box->windowHandle()->transientParent() == MainWindowTest::Window()->windowHandle(),
+                     QApplication::activeWindow() == box,
                      box->text().toUtf8().replace('\n', '|').constData());
       }
     }
-    // Clicks while the report is open run nothing.
+    // Clicks and keys while the report is open run nothing, and the window
+    // takes no update: it stays as it was drawn.
     SetBoxText(Unit::编辑框2, "41 ");
     MainWindowTest::ClickAsUser(Unit::按钮2);
-    std::fprintf(stderr, "text box after click=[%s]\n", std::string(ReadBoxText(Unit::编辑框1)).c_str());
+    QTest::keyClicks(MainWindowTest::Widget(Unit::编辑框1), "q");
+    QTest::keyClick(MainWindowTest::Widget(Unit::编辑框1), Qt::Key_Escape);
+    ProcessEvents();
+    std::fprintf(stderr, "text box after click=[%s] Hex box shows=[%s]\n",
+                 std::string(ReadBoxText(Unit::编辑框1)).c_str(),
+                 MainWindowTest::Box(Unit::编辑框2)->toPlainText().toUtf8().constData());
   });
 }
 
@@ -393,9 +424,38 @@ TEST_F(MainWindowTest, FailedAllocationEndsInTheReport) {
         Click(Unit::按钮1);
       },
       ::testing::ExitedWithCode(255),
-      "caption=错误 icon=3 modal=0 text=\\[运行时出错!\\|\\|错误信息：分配 [0-9]+ 字节内存失败!\\|\\]\n"
-      "text box after click=\\[x+\\]\n");
+      "caption=错误 icon=3 modal=2 transient=1 active=1 "
+      "text=\\[运行时出错!\\|\\|错误信息：分配 [0-9]+ 字节内存失败!\\|\\]\n"
+      "text box after click=\\[x{5000}\\] Hex box shows=\\[\\]\n");
 }
+
+#if !defined(__SANITIZE_ADDRESS__)
+// Qt's own allocation failing: a text pasted from the clipboard that Qt
+// cannot convert, with the address space limited to a little more than the
+// program holds.  Qt throws std::bad_alloc from inside the key's handler;
+// the report names no size, since Qt does not say it.  (AddressSanitizer
+// reserves far more address space than any such limit.)
+TEST_F(MainWindowTest, QtsFailedAllocationEndsInTheReport) {
+  EXPECT_EXIT(
+      {
+        SetEndHook([] { std::_Exit(42); });
+        constexpr qsizetype kPasted = 64 << 20;
+        auto* data = new QMimeData;
+        data->setData(u"text/plain"_s, QByteArray(kPasted, 'a'));
+        QApplication::clipboard()->setMimeData(data);
+        PrintReportAndClickDuringIt();
+        // Room for a quarter of the UTF-16 text Qt makes of the bytes.
+        rlimit limit{};
+        getrlimit(RLIMIT_AS, &limit);
+        limit.rlim_cur = AddressSpaceInUse() + kPasted / 2;
+        setrlimit(RLIMIT_AS, &limit);
+        QTest::keyClick(Widget(Unit::编辑框1), Qt::Key_V, Qt::ControlModifier);
+        ProcessEvents();
+        std::_Exit(43);  // the paste went through: no failure at all
+      },
+      ::testing::ExitedWithCode(255), "text=\\[运行时出错!\\|\\|错误信息：分配内存失败!\\|\\]");
+}
+#endif
 
 TEST_F(MainWindowTest, UnknownWindowEndsInTheReport) {
   EXPECT_EXIT(

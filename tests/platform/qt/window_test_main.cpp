@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "shell/runtime.h"
+#include "platform/qt/window.h"
 #include "platform/qt/window_fixture.h"
 
 namespace quorbel::testing {
@@ -49,7 +50,7 @@ int main(int argc, char** argv) {
   const QByteArray platform = "offscreen:configfile=" + QFile::encodeName(config);
   setenv("QT_QPA_PLATFORM", platform.constData(), /*overwrite=*/1);
 
-  QApplication app(argc, argv);
+  quorbel::qt::ProgramApplication app(argc, argv);
   FirstShowSpy spy;
   app.installEventFilter(&spy);
   quorbel::InitRuntime();

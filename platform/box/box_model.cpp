@@ -203,13 +203,21 @@ bool BoxModel::RoomFor(std::size_t from, std::size_t to, TextView text, std::opt
   const TextView bytes(bytes_);
   const std::size_t before = from >= 2 ? LastLineBreak(bytes, from) : TextView::npos;
   const std::size_t start = before == TextView::npos ? 0 : before + 2;
-  const std::size_t after = bytes.find("\r\n", to);
+  // No CR LF from the last line's start on: a change there needs no search
+  // to the end of a line of megabytes.
+  const bool on_last_line = last_line_known_ && to >= bytes.size() - last_line_bytes_;
+  const std::size_t after = on_last_line ? TextView::npos : bytes.find("\r\n", to);
   const std::size_t end = after == TextView::npos ? bytes.size() : after;
   const bool cr_before_text = from > start && bytes[from - 1] == '\r';
-  const Lines head = ScanLines(bytes.substr(start, from - start), 0, false);
+  // Neither [start, from) nor [to, end) holds a CR LF of its own: the part
+  // before the change is one line's start, and the part after it ends one,
+  // unless it begins with the LF of a CR the change ends with.
+  const Lines head{0, from - start};
   const Lines middle = ScanLines(text, head.last, cr_before_text);
-  const Lines tail = ScanLines(bytes.substr(to, end - to), middle.last,
-                               text.empty() ? cr_before_text : text.back() == '\r');
+  const bool tail_cr = text.empty() ? cr_before_text : text.back() == '\r';
+  const Lines tail = tail_cr && to < end && bytes[to] == '\n'
+                         ? Lines{middle.last - 1, end - to - 1}
+                         : Lines{0, middle.last + (end - to)};
   if (after == TextView::npos) *last_line = tail.last;  // else the last line stays as it is
   return std::max({head.longest, middle.longest, tail.longest, tail.last}) <= max_line;
 }
@@ -218,6 +226,21 @@ void BoxModel::NoteLastLine(const std::optional<std::size_t>& last_line) {
   if (!last_line) return;
   last_line_bytes_ = *last_line;
   last_line_known_ = true;
+}
+
+void BoxModel::NoteLastLineOfChange(std::size_t from, std::size_t to, TextView inserted) {
+  // The last line's length holds, or moves by the change, when the change
+  // makes and breaks no CR LF: no CR or LF in what it removes or puts in,
+  // and no CR before it or LF after it that could meet one.
+  if (!last_line_known_) return;
+  const TextView bytes(bytes_);
+  const auto breaks = [](TextView part) { return part.find_first_of("\r\n") != TextView::npos; };
+  if (breaks(inserted) || breaks(bytes.substr(from, to - from)) || (from > 0 && bytes[from - 1] == '\r') ||
+      (to < bytes.size() && bytes[to] == '\n')) {
+    last_line_known_ = false;
+    return;
+  }
+  if (from >= bytes.size() - last_line_bytes_) last_line_bytes_ = last_line_bytes_ - (to - from) + inserted.size();
 }
 
 std::size_t BoxModel::LastLineBytes() {
@@ -309,6 +332,13 @@ void BoxModel::NoteMark(Place at) const {
   if (at.byte >= (marks_.empty() ? 0 : marks_.back().byte) + measures_.mark_bytes) marks_.push_back(at);
 }
 
+void BoxModel::NoteMarksOfRun(Place from, Place to) const {
+  // Within a run of single-byte characters every byte starts one, and its
+  // unit follows from the run's start.
+  std::size_t byte = std::max((marks_.empty() ? 0 : marks_.back().byte) + measures_.mark_bytes, from.byte);
+  for (; byte <= to.byte; byte += measures_.mark_bytes) marks_.push_back({byte, from.unit + (byte - from.byte)});
+}
+
 void BoxModel::DropMarksFrom(std::size_t byte) {
   marks_.erase(std::lower_bound(marks_.begin(), marks_.end(), byte,
                                 [](const Place& place, std::size_t b) { return place.byte < b; }),
@@ -322,10 +352,11 @@ Place BoxModel::PlaceOfUnit(std::size_t unit, Place* previous) const {
   while (at.byte < bytes.size() && at.unit < unit) {
     const std::size_t run = PlainRun(bytes, at.byte, std::min(bytes.size(), at.byte + (unit - at.unit)));
     if (run > 0) {
+      const Place run_start = at;
       at.byte += run;
       at.unit += run;
       before = {at.byte - 1, at.unit - 1};
-      NoteMark(at);
+      NoteMarksOfRun(run_start, at);
       continue;
     }
     before = at;
@@ -344,9 +375,10 @@ Place BoxModel::PlaceOfByte(std::size_t byte) const {
     if (at.byte < byte) {
       const std::size_t run = PlainRun(bytes, at.byte, std::min(bytes.size(), byte));
       if (run > 0) {
+        const Place run_start = at;
         at.byte += run;
         at.unit += run;
-        NoteMark(at);
+        NoteMarksOfRun(run_start, at);
         continue;
       }
     }
@@ -422,9 +454,9 @@ Repair BoxModel::ReplaceCharacters(Place start, Place stop, Place before, std::u
   const Text inserted = cp936::ViewToBytes(inserted_units);
   const std::size_t bytes_before = bytes_.size();
   const std::size_t units_before = control_units_;
+  NoteLastLineOfChange(start.byte, stop.byte, inserted);
   bytes_.replace(start.byte, stop.byte - start.byte, inserted);
   control_units_ = control_units_ - (stop.unit - start.unit) + inserted_units.size();
-  last_line_known_ = false;
   tail_known_ = false;
   // The user's change leaves the caret where the control has it.
   selection_in_bytes_ = false;

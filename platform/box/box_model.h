@@ -201,6 +201,9 @@ class BoxModel {
   bool RoomFor(std::size_t from, std::size_t to, TextView text, std::optional<std::size_t>* last_line);
   void NoteLastLine(const std::optional<std::size_t>& last_line);
   std::size_t LastLineBytes();
+  // Keeps the last line's length known across a change of bytes [from, to)
+  // to `inserted`, made next.
+  void NoteLastLineOfChange(std::size_t from, std::size_t to, TextView inserted);
 
   Place StartForUnit(std::size_t unit) const;
   Place StartForByte(std::size_t byte) const;
@@ -240,6 +243,8 @@ class BoxModel {
   // those after it once the bytes read as before.
   mutable std::vector<Place> marks_;
   void NoteMark(Place at) const;
+  // Notes the marks of a run of single-byte characters from `from` to `to`.
+  void NoteMarksOfRun(Place from, Place to) const;
   void DropMarksFrom(std::size_t byte);
   // The start of the last character the control shows, which an append may
   // join with.

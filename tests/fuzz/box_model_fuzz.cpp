@@ -227,6 +227,16 @@ struct Run {
       if (i < from_unit) before += chars[i];
       if (i >= to_unit) after += chars[i];
     }
+    // The editor asks first whether the edit fits; on a text whose lines
+    // all fit, the answer is whether they still do after it.
+    const std::string typed_bytes(cp936::ViewToBytes(typed));
+    if (Fits(bytes)) {
+      const std::size_t removed_bytes = bytes.size() - before.size() - after.size();
+      const bool room = model.HasRoomFor(before.size(), before.size() + removed_bytes, typed_bytes);
+      if (room != Fits(before + typed_bytes + after)) {
+        Fail("the room for the user's edit is whether its lines fit", "  input: " + HexDump(input));
+      }
+    }
     const std::size_t units_before = control.text.size();
     control.text.replace(from_unit, to_unit - from_unit, typed);
     control.anchor = control.caret = from_unit + typed.size();
@@ -241,7 +251,6 @@ struct Run {
       control.anchor = control.caret = repair->caret;
     }
 
-    const std::string typed_bytes(cp936::ViewToBytes(typed));
     bytes = before + typed_bytes + after;
     Check("the user's edit");
     // The caret: at the first character boundary at or after the typed

@@ -65,11 +65,15 @@ void BoxView::Paint() {
     const std::u16string_view text = lines.TextOf(line);
     const auto clip = [&](int position) { return std::clamp(position - line.start, 0, static_cast<int>(text.size())); };
     if (line == caret_line && !composition_.empty()) {
-      // The composition shows inline at the caret, and wraps with its line.
-      const int at = clip(caret);
+      // The composition shows inline in place of the selection it composes
+      // over (at the caret when there is none, or when the selection leaves
+      // the caret's line), and wraps with its line.
+      const bool over = selection.Start() >= line.start && selection.End() <= line.start + static_cast<int>(text.size());
+      const int at = clip(over ? selection.Start() : caret);
+      const int past = over ? clip(selection.End()) : at;
       std::u16string composed(text.substr(0, static_cast<std::size_t>(at)));
       composed += composition_;
-      composed += text.substr(static_cast<std::size_t>(at));
+      composed += text.substr(static_cast<std::size_t>(past));
       const std::vector<int> starts = lines.BreakText(composed, static_cast<std::size_t>(rows - row));
       const int composed_end = at + static_cast<int>(composition_.size());
       for (std::size_t i = 0; i < starts.size() && row < rows; ++i, ++row) {

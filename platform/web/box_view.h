@@ -60,8 +60,14 @@ class BoxView {
 
   // A key of the shared table with its modifiers.
   KeyAction Key(box::BoxKey key, box::Modifiers modifiers);
-  // The input method's composition, shown at the caret; empty: none.
+  // The input method's composition, shown in place of the selection (the
+  // stretch it composes over: the textarea's selection as it began, which
+  // the page gave the editor, Select); empty: none.
   void Compose(std::u16string_view text);
+  // The platform moved the hidden textarea's caret or selection (a screen
+  // reader, a phone keyboard's cursor control, the browser's own keys):
+  // the editor's selection follows, in the box's units.
+  void Select(int anchor, int caret);
   // The left button pressed, moved or let go at (x, y), in the box's own
   // pixels from the text's corner; `time_ms` the event's time.
   MouseResult Mouse(MouseAction action, double x, double y, box::Modifiers modifiers, std::int64_t time_ms);

@@ -39,6 +39,12 @@ void BoxView::Compose(std::u16string_view text) {
   SchedulePaint();
 }
 
+void BoxView::Select(int anchor, int caret) {
+  if (!composition_.empty()) return;  // the textarea is the input method's
+  const int length = editor_->Length();
+  editor_->SetSelection(std::clamp(anchor, 0, length), std::clamp(caret, 0, length));
+}
+
 MouseResult BoxView::Mouse(MouseAction action, double x, double y, box::Modifiers modifiers, std::int64_t time_ms) {
   switch (action) {
     case MouseAction::kPress:
@@ -97,6 +103,26 @@ EMSCRIPTEN_KEEPALIVE int quorbel_box_key(int unit, int key, int modifiers) {
                           ? view->Key(static_cast<quorbel::box::BoxKey>(key), ModifiersOf(modifiers))
                           : quorbel::web::KeyAction::kNone;
   return static_cast<int>(action);
+}
+
+// The platform moved the textarea's selection: `anchor` and `caret` in the
+// box's units.
+EMSCRIPTEN_KEEPALIVE void quorbel_box_select(int unit, int anchor, int caret) {
+  if (quorbel::web::BoxView* view = ViewOf(unit)) view->Select(anchor, caret);
+}
+
+// The box's menu (box::BoxEditor::MenuEntries) into `out`, at most `most`
+// numbers, each an item of the group "menuItem" times 2, plus 1 when it is
+// enabled; gives how many.
+EMSCRIPTEN_KEEPALIVE int quorbel_box_menu(int unit, int* out, int most) {
+  quorbel::web::EditBox* box = BoxOfUnit(unit);
+  if (box == nullptr) return 0;
+  int count = 0;
+  for (const quorbel::box::MenuEntry& entry : box->Editor().MenuEntries()) {
+    if (count == most) break;
+    out[count++] = static_cast<int>(entry.item) * 2 + (entry.enabled ? 1 : 0);
+  }
+  return count;
 }
 
 EMSCRIPTEN_KEEPALIVE void quorbel_box_compose(int unit, const char16_t* text, int units) {

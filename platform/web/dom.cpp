@@ -54,6 +54,8 @@ EM_JS(void, quorbel_dom_edit, (int* numbers, double* place, char16_t* text), {
   HEAP32[(numbers >> 2) + 1] = edit.key;
   HEAP32[(numbers >> 2) + 2] = edit.modifiers;
   HEAP32[(numbers >> 2) + 3] = edit.target;
+  HEAP32[(numbers >> 2) + 4] = edit.from;
+  HEAP32[(numbers >> 2) + 5] = edit.to;
   HEAPF64[place >> 3] = edit.x;
   HEAPF64[(place >> 3) + 1] = edit.y;
   QuorbelDom.write(edit.text, text);
@@ -163,13 +165,15 @@ Event DomNextEvent(bool wait) {
 BoxEdit DomCurrentEdit() {
   BoxEdit edit{};
   edit.text.resize(static_cast<std::size_t>(quorbel_dom_edit_units()));
-  int numbers[4];
+  int numbers[6];
   double place[2];
   quorbel_dom_edit(numbers, place, edit.text.data());
   edit.request = static_cast<EditRequest>(numbers[0]);
   edit.key = numbers[1];
   edit.modifiers = static_cast<box::Modifiers>(numbers[2]);
   edit.target = static_cast<Unit>(numbers[3]);
+  edit.from = numbers[4];
+  edit.to = numbers[5];
   edit.x = place[0];
   edit.y = place[1];
   return edit;

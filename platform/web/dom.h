@@ -81,7 +81,9 @@ Event DomNextEvent(bool wait);
 // carries: a key of the group "boxKey" with its modifiers (group
 // "modifier"), a text typed, pasted or committed, a cut, or a drop of the
 // selection at (x, y) of the box `target`, in its own pixels (copied with
-// kCtrl in `modifiers`).  The box edits in the program's turn, where memory
+// kCtrl in `modifiers`), [from, to) replaced by the text (an input
+// method's commit over the stretch it composed on), or an item of the box's
+// menu (box::MenuItem in `key`).  The box edits in the program's turn, where memory
 // that cannot be had ends in the failure report.
 struct BoxEdit {
   EditRequest request;
@@ -89,6 +91,7 @@ struct BoxEdit {
   box::Modifiers modifiers;
   Unit target;
   double x, y;
+  int from, to;
   box::ControlText text;
 };
 BoxEdit DomCurrentEdit();

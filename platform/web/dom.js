@@ -358,7 +358,17 @@ var QuorbelDom = class {
     input.dataset.unit = unit;
     input.setAttribute('autocomplete', 'off');
     element.append(rows, input);
-    const box = {element, rows, caret, input, lineHeight: 16, from: 0, autoScroll: 0};
+    const box = {element, rows, caret, input, lineHeight: 16, from: 0, autoScroll: 0,
+                 // The textarea's selection as the view last set it: one
+                 // that differs was moved by the platform (boxSelectionMoved).
+                 shownStart: 0, shownEnd: 0,
+                 // The input method's composition: the stretch of the box it
+                 // composes over, its text, and whether a click committed it
+                 // already, so that its end adds nothing.
+                 composedFrom: 0, composedTo: 0, composed: '', committed: false,
+                 // The mouse's events wait for this while a click's commit
+                 // of the composition is under way.
+                 mouseWait: null};
     this.boxes.set(unit, box);
 
     // A script's focus on the box (and the browser's) goes to its textarea.
@@ -373,6 +383,13 @@ var QuorbelDom = class {
       Module._quorbel_box_focus(unit, 0);
     });
     input.addEventListener('keydown', (event) => this.boxKey(unit, event));
+    // A caret or selection the platform set on the textarea (a screen
+    // reader, a phone keyboard's cursor control, the browser's own keys):
+    // the editor's follows.  Asked again before every key and edit, as the
+    // event comes later than the setting.
+    for (const name of ['selectionchange', 'select']) {
+      input.addEventListener(name, () => this.boxSelectionMoved(unit));
+    }
     input.addEventListener('beforeinput', (event) => this.boxBeforeInput(unit, event));
     // The clipboard is the browser's: a page reads it only in a paste event
     // and writes it only in a copy or cut event, whichever key, menu or
@@ -394,16 +411,33 @@ var QuorbelDom = class {
         if (copied && name === 'cut') this.edit(unit, 'cut');
       });
     }
-    // The input method's text shows at the caret and reaches the view once,
-    // when committed.
-    input.addEventListener('compositionstart', () => this.composing.add(unit));
-    input.addEventListener('compositionupdate', (event) => this.compose(unit, event.data || ''));
+    // The input method's text shows in place of what it composes over (the
+    // textarea's selection as it starts: a phone keyboard's composition
+    // may start on a word already there) and replaces that once, when
+    // committed.
+    input.addEventListener('compositionstart', () => {
+      this.boxSelectionMoved(unit);
+      box.composedFrom = box.from + input.selectionStart;
+      box.composedTo = box.from + input.selectionEnd;
+      box.composed = '';
+      box.committed = false;
+      this.composing.add(unit);
+    });
+    input.addEventListener('compositionupdate', (event) => {
+      if (box.committed) return;
+      box.composed = event.data || '';
+      this.compose(unit, box.composed);
+    });
     input.addEventListener('compositionend', (event) => {
-      this.composing.delete(unit);
+      const committed = box.committed;
+      box.committed = false;
+      if (!this.composing.delete(unit) && committed) return;
       this.compose(unit, '');
       // The textarea took the composition itself: it shows the view's text again.
       this.boxAccessible(unit, box.text || '', box.from, box.anchor || 0, box.caretAt || 0);
-      if (event.data) this.edit(unit, 'insert', {text: event.data});
+      if (event.data && !committed) {
+        this.edit(unit, 'replace', {from: box.composedFrom, to: box.composedTo, text: event.data});
+      }
     });
 
     // The mouse goes to the box's editor with each event's time: the editor
@@ -415,16 +449,28 @@ var QuorbelDom = class {
                                                this.modifiersOf(event), event.timeStamp);
       return this.nameOf('mouseResult', result);
     };
+    // While a click's commit of the composition waits in the queue, the
+    // mouse's events wait for it, in their order.
+    const AfterCommit = (then) => {
+      if (!box.mouseWait) return then();
+      box.mouseWait = box.mouseWait.then(then);
+    };
     element.addEventListener('mousedown', (event) => {
       if (event.button !== 0) return;
       event.preventDefault();
+      // A click commits the composition first, where it is composed; the
+      // browser's input method then starts afresh.
+      if (this.composing.has(unit)) this.commitComposition(unit);
       input.focus({preventScroll: true});
-      Mouse(event, 'press');
-      const move = (moved) => Mouse(moved, 'move');
+      AfterCommit(() => Mouse(event, 'press'));
+      const move = (moved) => AfterCommit(() => Mouse(moved, 'move'));
       const up = (released) => {
         document.removeEventListener('mousemove', move, true);
         document.removeEventListener('mouseup', up, true);
-        if (Mouse(released, 'release') === 'drop') this.drop(unit, released);
+        AfterCommit(() => {
+          if (Mouse(released, 'release') === 'drop') this.drop(unit, released);
+          box.mouseWait = null;
+        });
       };
       document.addEventListener('mousemove', move, true);
       document.addEventListener('mouseup', up, true);
@@ -496,6 +542,7 @@ var QuorbelDom = class {
   // browser's own paste, a key no row holds) is the browser's.
   boxKey(unit, event) {
     if (event.isComposing || event.keyCode === 229) return;
+    this.boxSelectionMoved(unit);
     const name = event.key.length === 1 ? event.key.toLowerCase() : event.key;
     if (!Object.hasOwn(this.codes.boxKey, name)) return;
     const key = this.codes.boxKey[name];
@@ -512,6 +559,9 @@ var QuorbelDom = class {
     const type = event.inputType;
     if (event.isComposing || /Composition/.test(type)) return;  // the input method's own
     event.preventDefault();
+    // A replacement (a phone keyboard's suggestion, a spelling fix) is over
+    // the textarea's selection, which the browser set to the word.
+    this.boxSelectionMoved(unit);
     const Key = (name, ctrl) => this.edit(unit, 'key', {
       key: this.code('boxKey', name), modifiers: ctrl ? this.code('modifier', 'ctrl') : 0});
     if (type === 'insertText' || type === 'insertReplacementText') {
@@ -537,13 +587,46 @@ var QuorbelDom = class {
     }
   }
 
+  // The platform moved the textarea's caret or selection since the view set
+  // it: the editor's selection follows, in the box's units (the textarea
+  // holds units [from, from + its length) of a long text).  Nothing while
+  // the input method composes there.
+  boxSelectionMoved(unit) {
+    const box = this.boxes.get(unit);
+    const input = box.input;
+    if (this.composing.has(unit) || box.text === undefined) return;
+    const start = input.selectionStart, end = input.selectionEnd;
+    if (start === box.shownStart && end === box.shownEnd) return;
+    box.shownStart = start;
+    box.shownEnd = end;
+    const backward = input.selectionDirection === 'backward';
+    Module._quorbel_box_select(unit, box.from + (backward ? end : start), box.from + (backward ? start : end));
+  }
+
+  // A click while the input method composes: its text lands where it is
+  // composed, and the browser's composition ends.
+  commitComposition(unit) {
+    const box = this.boxes.get(unit);
+    this.composing.delete(unit);
+    box.committed = true;
+    this.compose(unit, '');
+    if (box.composed) {
+      this.edit(unit, 'replace', {from: box.composedFrom, to: box.composedTo, text: box.composed});
+    }
+    box.composed = '';
+    // The mouse's events wait for the commit to be made.
+    box.mouseWait = this.idle();
+    // The browser ends its composition when the textarea loses the focus.
+    box.input.blur();
+  }
+
   // Asks the box `unit` for an edit (a request of the group "edit": a key,
   // typed, committed or pasted text, a cut, a drop) with what `fields` give
   // of it: it reaches the box through the queue, in the program's turn,
   // where memory that cannot be had ends in the failure report.
   edit(unit, request, fields = {}) {
     this.post(Object.assign({type: 'edit', unit, request: this.code('edit', request), key: -1, modifiers: 0,
-                             target: unit, x: 0, y: 0, text: ''}, fields));
+                             target: unit, x: 0, y: 0, from: 0, to: 0, text: ''}, fields));
   }
 
   // The text dragged out of the box `unit` was let go: over a box, it goes
@@ -651,6 +734,8 @@ var QuorbelDom = class {
     const a = Math.min(Math.max(anchor - box.from, 0), length);
     const c = Math.min(Math.max(caret - box.from, 0), length);
     input.setSelectionRange(Math.min(a, c), Math.max(a, c), c < a ? 'backward' : 'forward');
+    box.shownStart = input.selectionStart;
+    box.shownEnd = input.selectionEnd;
   }
 
   // The wait cursor, until the page has drawn what is being laid out.
@@ -805,11 +890,12 @@ QuorbelDom.codeNames = {
            'Backspace', 'Delete', 'Insert', 'Enter', 'a', 'c', 'k', 'v', 'x', 'y', 'z'],
   modifier: ['shift', 'ctrl', 'alt'],
   keyAction: ['none', 'done', 'edit', 'copy', 'cut', 'paste'],
-  edit: ['key', 'type', 'insert', 'paste', 'cut', 'drop'],
+  edit: ['key', 'type', 'insert', 'paste', 'cut', 'drop', 'replace', 'menu'],
   mouse: ['press', 'move', 'release'],
   mouseResult: ['none', 'drop'],
   icon: ['none', 'error', 'question', 'warning', 'information'],
   unit: ['window'],
+  menuItem: ['undo', 'redo', 'cut', 'copy', 'paste', 'delete', 'selectAll', 'separator'],
 };
 QuorbelDom.messages = 0;
 QuorbelDom.wordUnit = new RegExp('[\\p{L}\\p{N}_]', 'u');

@@ -13,6 +13,7 @@
 
 #include <span>
 
+#include "platform/box/box_editor.h"
 #include "platform/box/box_keys.h"
 #include "platform/platform.h"
 #include "platform/seam_types.h"
@@ -44,6 +45,8 @@ enum class EditRequest {
   kPaste,   // the text of the browser's paste event
   kCut,     // the selection, which the cut event put on the clipboard, cut
   kDrop,    // the selection dragged to a point of a box (this or the other)
+  kReplace, // [from, to) of the box replaced by the text: an input method's commit where it composed
+  kMenu,    // an item of the box's menu (box::MenuItem in `key`)
 };
 
 // What the left button does in a box, and what the page does after it.
@@ -111,6 +114,7 @@ inline constexpr DomCode kEditRequestCodes[] = {
     {"key", static_cast<int>(EditRequest::kKey)},       {"type", static_cast<int>(EditRequest::kType)},
     {"insert", static_cast<int>(EditRequest::kInsert)}, {"paste", static_cast<int>(EditRequest::kPaste)},
     {"cut", static_cast<int>(EditRequest::kCut)},       {"drop", static_cast<int>(EditRequest::kDrop)},
+    {"replace", static_cast<int>(EditRequest::kReplace)}, {"menu", static_cast<int>(EditRequest::kMenu)},
 };
 
 inline constexpr DomCode kMouseCodes[] = {
@@ -139,6 +143,18 @@ inline constexpr DomCode kUnitCodes[] = {
     {"window", static_cast<int>(Unit::window)},
 };
 
+// The items of a box's menu (box::MenuEntries), which the page shows.
+inline constexpr DomCode kMenuItemCodes[] = {
+    {"undo", static_cast<int>(box::MenuItem::kUndo)},
+    {"redo", static_cast<int>(box::MenuItem::kRedo)},
+    {"cut", static_cast<int>(box::MenuItem::kCut)},
+    {"copy", static_cast<int>(box::MenuItem::kCopy)},
+    {"paste", static_cast<int>(box::MenuItem::kPaste)},
+    {"delete", static_cast<int>(box::MenuItem::kDelete)},
+    {"selectAll", static_cast<int>(box::MenuItem::kSelectAll)},
+    {"separator", static_cast<int>(box::MenuItem::kSeparator)},
+};
+
 struct DomCodeGroup {
   const char* name;
   std::span<const DomCode> codes;
@@ -148,7 +164,7 @@ inline constexpr DomCodeGroup kDomCodes[] = {
     {"kind", kControlKindCodes}, {"event", kEventCodes},       {"key", kKeyCodes},
     {"boxKey", kBoxKeyCodes},    {"modifier", kModifierCodes}, {"keyAction", kKeyActionCodes},
     {"edit", kEditRequestCodes}, {"mouse", kMouseCodes},       {"mouseResult", kMouseResultCodes},
-    {"icon", kIconCodes},        {"unit", kUnitCodes},
+    {"icon", kIconCodes},        {"unit", kUnitCodes},         {"menuItem", kMenuItemCodes},
 };
 
 // The key of code `code` of the group "key"; Key::kOther for any number the

@@ -42,6 +42,12 @@ void EditBox::TakeEdit(const BoxEdit& edit) {
       // editor's cut puts there again goes nowhere.
       editor.Run(box::Command::kCut);
       break;
+    case EditRequest::kReplace:
+      editor.Edit(edit.from, edit.to, text, box::EditKind::kOther);
+      break;
+    case EditRequest::kMenu:
+      editor.RunMenuItem(static_cast<box::MenuItem>(edit.key));
+      break;
     case EditRequest::kDrop:
       if (EditBox* target = FindEditBox(edit.target)) {
         box::BoxEditor& to = target->Editor();

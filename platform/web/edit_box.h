@@ -64,7 +64,10 @@ class EditBox final : private box::BoxHost {
   // box::BoxHost.
   bool IsWordUnit(char16_t unit) override;
   std::optional<std::u16string> ClipboardText() override { return pasted_; }
-  bool ClipboardHasText() override { return pasted_.has_value(); }
+  // A page may read the clipboard only in a paste event: the menu's Paste
+  // is offered whenever the box takes input, as a textarea's is; it brings
+  // what the clipboard holds, or nothing.
+  bool ClipboardHasText() override { return true; }
   void SetClipboardText(std::u16string_view text) override { DomSetClipboardText(text); }
   void SetAutoScrollTimer(bool on) override { DomAutoScroll(unit_, on, box::kAutoScrollMs); }
   void Invalidate() override { view_.SchedulePaint(); }

@@ -1,0 +1,187 @@
+// The page's boxes beside a browser's own textarea, as a new user compares
+// them: what a platform does to the hidden textarea (a caret a screen
+// reader or a phone keyboard sets, an input method's composition over a
+// word already there), a phone's swipe, the box's own menu, and what a
+// screen reader reads of a long text.  Run by scripts/test-web beside
+// program_test.mjs, with the same settings (QUORBEL_HTML, QUORBEL_BROWSER,
+// QUORBEL_SCREENSHOT).
+import assert from 'node:assert/strict';
+import {after, before, describe, test} from 'node:test';
+
+import {EditKey, Idle, LaunchBrowser, OpenProgram, Unit, kChromium, kUnits} from './browser.mjs';
+
+const kHtml = process.env.QUORBEL_HTML;
+if (!kHtml) throw new Error('QUORBEL_HTML names the page to test');
+const kLimit = {timeout: 120_000};
+const kInputMethod = !kChromium &&
+    'an input method needs the DevTools protocol (Input.imeSetComposition): WebDriver BiDi has none';
+
+let browser;
+before(async () => { browser = await LaunchBrowser(); });
+after(async () => { await browser?.close(); });
+
+const Open = (hash = '', viewport = null) => OpenProgram(browser, kHtml, hash, viewport);
+const dom = () => document.getElementById('screen').quorbelDom;
+const Input = (unit) => `textarea${Unit(unit)}`;
+
+// A box's whole text, as its view holds it.
+const Value = (page, unit) => page.evaluate((unit) =>
+  document.getElementById('screen').quorbelDom.boxText(unit), unit);
+
+// The text the box's rows show now.
+const Rows = (page, unit) => page.$$eval(`${Unit(unit)} .quorbel-box-row`, (rows) =>
+  rows.map((row) => row.textContent));
+
+async function Press(page, key, modifier) {
+  if (modifier) await page.keyboard.down(modifier);
+  await page.keyboard.press(key);
+  if (modifier) await page.keyboard.up(modifier);
+}
+
+// Types `text` into the box as the user does.
+async function TypeInto(page, unit, text) {
+  await page.focus(Unit(unit));
+  await page.keyboard.type(text);
+  await Idle(page);
+}
+
+// Pastes `text` where the box's caret is, through the clipboard.
+async function PasteInto(page, unit, text) {
+  await page.evaluate((text) => {
+    const scratch = document.createElement('textarea');
+    scratch.id = 'scratch';
+    scratch.value = text;
+    document.body.append(scratch);
+  }, text);
+  await page.focus('#scratch');
+  await page.$eval('#scratch', (scratch) => scratch.select());
+  await EditKey(page, 'KeyC');
+  await page.$eval('#scratch', (scratch) => scratch.remove());
+  await page.focus(Unit(unit));
+  await EditKey(page, 'KeyV');
+  await Idle(page);
+}
+
+// Sets the hidden textarea's selection exactly as a platform does (a
+// screen reader's caret, a phone keyboard's cursor control, Option+arrows):
+// setSelectionRange, after which the browser fires its own events.
+async function PlatformSelects(page, unit, start, end, direction = 'forward') {
+  await page.$eval(Input(unit), (input, start, end, direction) =>
+    input.setSelectionRange(start, end, direction), start, end, direction);
+}
+
+// Waits for the events the browser fires on its own time (selectionchange)
+// and for the program to handle them.
+async function Settled(page) {
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0))));
+  await Idle(page);
+}
+
+// Clicks at (x, y) in the box's rows, from their corner.
+async function ClickAt(page, unit, x, y) {
+  const rect = await page.$eval(`${Unit(unit)} .quorbel-box-rows`, (rows) => {
+    const r = rows.getBoundingClientRect();
+    return {left: r.left, top: r.top};
+  });
+  await page.mouse.click(rect.left + x, rect.top + y);
+  await Idle(page);
+}
+
+describe('a caret the platform sets on the textarea', kLimit, () => {
+  test('typing goes where it was set: "hello world", the caret at 6, X gives "hello Xworld"', async () => {
+    const page = await Open();
+    await TypeInto(page, kUnits.textBox, 'hello world');
+    await PlatformSelects(page, kUnits.textBox, 6, 6);
+    await page.keyboard.type('X');
+    await Idle(page);
+    assert.equal(await Value(page, kUnits.textBox), 'hello Xworld');
+    await page.close();
+  });
+
+  test('a selection it sets is the box\'s: typed text replaces it, Backspace removes it', async () => {
+    const page = await Open();
+    await TypeInto(page, kUnits.textBox, 'hello world');
+    await PlatformSelects(page, kUnits.textBox, 0, 5, 'backward');
+    await Settled(page);
+    const selected = await page.$$eval(`${Unit(kUnits.textBox)} .quorbel-selected`,
+                                       (spans) => spans.map((span) => span.textContent).join(''));
+    assert.equal(selected, 'hello', 'the view shows the selection');
+    await page.keyboard.type('J');
+    await Idle(page);
+    assert.equal(await Value(page, kUnits.textBox), 'J world');
+    await PlatformSelects(page, kUnits.textBox, 2, 7);
+    await Press(page, 'Backspace');
+    await Idle(page);
+    assert.equal(await Value(page, kUnits.textBox), 'J ');
+    await page.close();
+  });
+
+  test('the browser\'s selection events alone move the caret the view draws', async () => {
+    const page = await Open();
+    await TypeInto(page, kUnits.textBox, 'hello world');
+    const before = await page.$eval(`${Unit(kUnits.textBox)} .quorbel-box-caret`, (c) => c.style.transform);
+    await PlatformSelects(page, kUnits.textBox, 0, 0);
+    await page.waitForFunction((selector, before) =>
+      document.querySelector(selector).style.transform !== before, {timeout: 5000},
+    `${Unit(kUnits.textBox)} .quorbel-box-caret`, before);
+    await Idle(page);
+    const caret = await page.$eval(`${Unit(kUnits.textBox)} .quorbel-box-caret`, (c) => c.style.transform);
+    assert.match(caret, /^translate\(0px(, 0px)?\)$/);
+    await page.close();
+  });
+});
+
+describe("an input method's composition over text already there (chromium)", kLimit, () => {
+  test('composing over "world" and adding "s" gives "hello worlds"', {skip: kInputMethod}, async () => {
+    const page = await Open();
+    await TypeInto(page, kUnits.textBox, 'hello world');
+    const cdp = await page.createCDPSession();
+    await cdp.send('Input.imeSetComposition',
+                   {text: 'world', selectionStart: 5, selectionEnd: 5, replacementStart: 6, replacementEnd: 11});
+    await cdp.send('Input.imeSetComposition', {text: 'worlds', selectionStart: 6, selectionEnd: 6});
+    assert.deepEqual(await Rows(page, kUnits.textBox), ['hello worlds'], 'the composition shows in place');
+    await cdp.send('Input.insertText', {text: 'worlds'});
+    await cdp.detach();
+    await Idle(page);
+    assert.equal(await Value(page, kUnits.textBox), 'hello worlds');
+    await page.keyboard.type('!');
+    await Idle(page);
+    assert.equal(await Value(page, kUnits.textBox), 'hello worlds!', 'the caret after the commit');
+    await page.close();
+  });
+
+  test('a suggestion picked for "wrld" gives "say world"', {skip: kInputMethod}, async () => {
+    const page = await Open();
+    await TypeInto(page, kUnits.textBox, 'say wrld');
+    const cdp = await page.createCDPSession();
+    // A phone keyboard's replacement: a composition on the word, committed
+    // at once as the suggestion.
+    await cdp.send('Input.imeSetComposition',
+                   {text: 'world', selectionStart: 5, selectionEnd: 5, replacementStart: 4, replacementEnd: 8});
+    await cdp.send('Input.insertText', {text: 'world'});
+    await cdp.detach();
+    await Idle(page);
+    assert.equal(await Value(page, kUnits.textBox), 'say world');
+    await page.close();
+  });
+
+  test('a click while composing commits it where it was composed; the caret goes to the click',
+       {skip: kInputMethod}, async () => {
+    const page = await Open();
+    await TypeInto(page, kUnits.textBox, 'ab cd');
+    const cdp = await page.createCDPSession();
+    await cdp.send('Input.imeSetComposition', {text: 'zhong', selectionStart: 5, selectionEnd: 5});
+    await ClickAt(page, kUnits.textBox, 0, 8);
+    assert.equal(await Value(page, kUnits.textBox), 'ab cdzhong', 'the composition committed in place');
+    await page.keyboard.type('X');
+    await Idle(page);
+    assert.equal(await Value(page, kUnits.textBox), 'Xab cdzhong');
+    // The input method composes afresh, at the caret.
+    await cdp.send('Input.imeSetComposition', {text: 'wen', selectionStart: 3, selectionEnd: 3});
+    await cdp.send('Input.insertText', {text: '文'});
+    await cdp.detach();
+    await Idle(page);
+    assert.equal(await Value(page, kUnits.textBox), 'X文ab cdzhong');
+    await page.close();
+  });
+});

@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
 """Draws the program icon (RGBA, 32 bits per pixel) and writes the PNG
-images of 16, 32 and 48 pixels and the Windows .ico, which holds every size
+images of 16, 32, 48, 64 and 128 pixels (the sizes of the freedesktop icon
+theme's folders that task bars, Alt+Tab and software centres read, and of
+the Linux window's own icon), the same picture as SVG for any other size
+(the theme's scalable folder), and the Windows .ico, which holds every size
 Windows asks for from 100 % to 200 % scaling: 16, 20, 24, 32, 40, 48 and 64
 pixels, and 256 for Explorer (stored as PNG, as Windows stores it).
 
@@ -17,10 +20,17 @@ DARK = (62, 96, 128)
 WHITE = (255, 255, 255)
 
 
+# The picture on a grid of 16 units: the tile's corner radius and the two
+# rows of three bars, each bar (left, top) and 2 x 3 units.
+RADIUS = 3
+BARS = [(left, top) for top in (4, 9) for left in (3, 6, 10)]
+PNG_SIZES = (16, 32, 48, 64, 128)
+
+
 def draw(size):
     s = size / 16.0
     pixels = [[(0, 0, 0, 0)] * size for _ in range(size)]
-    radius = 3 * s
+    radius = RADIUS * s
     for y in range(size):
         for x in range(size):
             # Rounded square with a one-pixel darker border.
@@ -32,12 +42,28 @@ def draw(size):
             edge = d > radius - 1 or x == 0 or y == 0 or x == size - 1 or y == size - 1
             pixels[y][x] = (*(DARK if edge else BLUE), 255)
     # Two rows of three bars: the pieces of a listing.
-    for row_top in (4, 9):
-        for left in (3, 6, 10):
-            for y in range(round(row_top * s), round((row_top + 3) * s)):
-                for x in range(round(left * s), round((left + 2) * s)):
-                    pixels[y][x] = (*WHITE, 255)
+    for left, top in BARS:
+        for y in range(round(top * s), round((top + 3) * s)):
+            for x in range(round(left * s), round((left + 2) * s)):
+                pixels[y][x] = (*WHITE, 255)
     return pixels
+
+
+def svg():
+    # The drawing of draw() at 128 units, where its border is one unit wide
+    # and inside the tile, as in the 128-pixel image.
+    size = 128
+    s = size / 16
+    hex_colour = lambda c: "#%02x%02x%02x" % c
+    bars = "".join(
+        f'  <rect x="{left * s:g}" y="{top * s:g}" width="{2 * s:g}" height="{3 * s:g}" '
+        f'fill="{hex_colour(WHITE)}"/>\n' for left, top in BARS)
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{size}" height="{size}" '
+            f'viewBox="0 0 {size} {size}">\n'
+            f'  <rect x="0.5" y="0.5" width="{size - 1}" height="{size - 1}" '
+            f'rx="{RADIUS * s - 0.5:g}" fill="{hex_colour(BLUE)}" '
+            f'stroke="{hex_colour(DARK)}" stroke-width="1"/>\n'
+            f'{bars}</svg>\n')
 
 
 def png(pixels):
@@ -82,11 +108,13 @@ def main():
     for size in (256, 64, 48, 40, 32, 24, 20, 16):
         pixels = draw(size)
         images.append((size, png(pixels) if size == 256 else dib(pixels)))
-        if size in (48, 32, 16):
-            with open(os.path.join(HERE, f"quorbel-{size}.png"), "wb") as f:
-                f.write(png(pixels))
     with open(os.path.join(HERE, "quorbel.ico"), "wb") as f:
         f.write(ico(images))
+    for size in PNG_SIZES:
+        with open(os.path.join(HERE, f"quorbel-{size}.png"), "wb") as f:
+            f.write(png(draw(size)))
+    with open(os.path.join(HERE, "quorbel.svg"), "w", encoding="utf-8") as f:
+        f.write(svg())
 
 
 if __name__ == "__main__":

@@ -68,9 +68,13 @@ class KeyboardFilter : public QObject {
 constexpr TextView kQtAllocationFailed =
     "\xB7\xD6\xC5\xE4\xC4\xDA\xB4\xE6\xCA\xA7\xB0\xDC!";  // 分配内存失败!
 
+// The window's icon at every size drawn for it, so that the title bar, the
+// task bar and Alt+Tab each take the image of their size, sharp at any
+// scaling, rather than one image stretched.
 QIcon ProgramIcon() {
-  // Both window icons are made from the 16 x 16 image.
-  return QIcon(QStringLiteral(":/icons/quorbel-16.png"));
+  QIcon icon;
+  for (const int size : kIconSizes) icon.addFile(QStringLiteral(":/icons/quorbel-%1.png").arg(size));
+  return icon;
 }
 
 }  // namespace

@@ -16,6 +16,10 @@ namespace quorbel::qt {
 inline constexpr int kClientWidth = 395;
 inline constexpr int kClientHeight = 331;
 
+// The sizes, in pixels, at which the program's icon is drawn
+// (resources/make_icons.py); the window carries each.
+inline constexpr int kIconSizes[] = {16, 32, 48, 64, 128};
+
 // The main window's widget, while it exists.
 QWidget* MainWindow();
 

@@ -36,6 +36,9 @@ for file in bin/quorbel bin/quorbel-hex "share/applications/$id.desktop" \
             "share/icons/hicolor/16x16/apps/$id.png" \
             "share/icons/hicolor/32x32/apps/$id.png" \
             "share/icons/hicolor/48x48/apps/$id.png" \
+            "share/icons/hicolor/64x64/apps/$id.png" \
+            "share/icons/hicolor/128x128/apps/$id.png" \
+            "share/icons/hicolor/scalable/apps/$id.svg" \
             share/metainfo/org.example.quorbel.metainfo.xml share/man/man1/quorbel.1.gz \
             share/doc/quorbel/copyright; do
   if [ -e "$prefix/$file" ]; then ok "$file"; else fail "$file missing"; fi
@@ -54,13 +57,15 @@ if desktop-file-validate "$desktop"; then
 else
   fail "the .desktop entry is not valid"
 fi
-for size in 16 32 48; do
+for size in 16 32 48 64 128; do
   if file "$prefix/share/icons/hicolor/${size}x${size}/apps/$id.png" | grep -q "$size x $size, 8-bit/color RGBA"; then
     ok "${size}px icon is RGBA"
   else
     fail "${size}px icon is not a ${size} x ${size} RGBA image"
   fi
 done
+check "the scalable icon is SVG" "SVG Scalable Vector Graphics image" \
+      "$(file -b "$prefix/share/icons/hicolor/scalable/apps/$id.svg")"
 
 # The entry's keys: the icon by the id, and each text in Chinese beside
 # the English one.

@@ -2,7 +2,8 @@
 # Checks the Debian package as Debian checks packages: lintian finds no error
 # and no warning; the AppStream data and the desktop entry validate; every
 # manual page renders without a warning; the programs are stripped as
-# dh_strip strips them; Depends was computed from the binaries; the version
+# dh_strip strips them; Depends was computed from the binaries and names a
+# Chinese font; the icon is there at every size of the theme; the version
 # is the same in the file name, the control file, the changelog, the
 # AppStream release and the manual pages; and the copyright file carries the
 # licence in LICENSE.
@@ -48,6 +49,11 @@ for library in libc6 libstdc++6 libqt6core6 libqt6widgets6; do
         "$(grep -qE "(^|, )${library//+/\\+} \(>= [^)]+\)" <<<"$depends" && echo yes)"
 done
 
+# The buttons' captions are Chinese: a font with Chinese characters is a
+# dependency, one of several alternatives, never only a recommendation.
+check "Depends names a Chinese font, with alternatives" yes \
+      "$(grep -qE "(^|, )fonts-wqy-microhei \| fonts-noto-cjk( \||,|$)" <<<"$depends" && echo yes)"
+
 for program in "$tree"/usr/bin/*; do
   name=${program#"$tree"}
   sections=$(readelf -SW "$program" | grep -oE '\.(symtab|debug_[a-z]+|comment|note) ' | sort -u | xargs)
@@ -67,8 +73,10 @@ fi
 check "the package's one desktop entry is named after the AppStream id" "$id.desktop" \
       "$(ls "$tree/usr/share/applications" | xargs)"
 check "the entry's icon is named after the AppStream id" "$id" "$(sed -n 's/^Icon=//p' "$desktop")"
-check "the icon by that name at 16, 32 and 48 px" "16x16 32x32 48x48" \
-      "$(cd "$tree/usr/share/icons/hicolor" && ls -d -- */apps/"$id".png 2>/dev/null | cut -d/ -f1 | xargs)"
+check "the icon by that name at 16, 32, 48, 64 and 128 px, and scalable" \
+      "128x128 16x16 32x32 48x48 64x64 scalable" \
+      "$(cd "$tree/usr/share/icons/hicolor" && ls -d -- */apps/"$id".png scalable/apps/"$id".svg 2>/dev/null |
+         cut -d/ -f1 | sort | xargs)"
 if output=$(appstreamcli validate --no-net --pedantic "$metainfo" 2>&1); then
   pass "appstreamcli validate --no-net $(basename "$metainfo")"
 else

@@ -5,7 +5,7 @@
 # display, with the window class its menu entry names, and ends with exit
 # code 0 on Esc; quorbel-hex, when the package holds it, lists a text and
 # reads it back; the menu entry, named after the AppStream id, and its icons
-# are in place; and `apt-get purge quorbel` leaves no file of the package
+# at every size are in place; a Chinese font for the captions came in; and `apt-get purge quorbel` leaves no file of the package
 # behind.
 #
 # The clean root is made once, by `debootstrap --variant=minbase bookworm`,
@@ -116,11 +116,20 @@ exec_line=$(sed -n 's/^Exec=//p' "$root$desktop")
 check "the menu entry's program is on the PATH" "/usr/bin/${exec_line%% *}" \
       "$(as_user sh -c "command -v ${exec_line%% *}")"
 icon=$(sed -n 's/^Icon=//p' "$root$desktop")
-for size in 16 32 48; do
+for size in 16 32 48 64 128; do
   png="$root/usr/share/icons/hicolor/${size}x${size}/apps/$icon.png"
   check "the menu entry's icon, $size px" "PNG ${size} x ${size}" \
         "$(file -b "$png" 2>&1 | sed -n 's/^PNG image data, \([0-9]*\) x \([0-9]*\),.*/PNG \1 x \2/p')"
 done
+check "the menu entry's icon, scalable" "SVG Scalable Vector Graphics image" \
+      "$(file -b "$root/usr/share/icons/hicolor/scalable/apps/$icon.svg" 2>&1)"
+# The captions are Chinese: without recommended packages a font for them
+# still comes in, the first of the package's alternatives, which apt picks.
+font_package=$(dpkg-deb -f "$deb" Depends | grep -oE 'fonts-[a-z0-9-]+' | head -n 1)
+check "a Chinese font comes in with the package ($font_package)" "install ok installed" \
+      "$(in_root dpkg-query -W -f='${Status}' "$font_package" 2>&1)"
+chinese_fonts=$(printf '%s\n' $(in_root dpkg -L "$font_package" 2>/dev/null) | grep -cE '\.(ttf|ttc|otf)$')
+check "the font package holds font files" yes "$([ "$chinese_fonts" -gt 0 ] && echo yes)"
 check "the AppStream data names the menu entry" "$(basename "$desktop")" \
       "$(sed -n 's:.*<launchable type="desktop-id">\(.*\)</launchable>.*:\1:p' "$root$metainfo")"
 

@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QGroupBox>
+#include <QIcon>
 #include <QImage>
 #include <QMimeData>
 #include <QPalette>
@@ -89,6 +90,19 @@ TEST_F(MainWindowTest, IsCentredFixedAndTitled) {
   const QList<QSize> sizes = w->windowIcon().availableSizes();
   ASSERT_EQ(sizes.size(), 1);
   EXPECT_EQ(sizes.front(), QSize(16, 16));
+}
+
+TEST_F(MainWindowTest, TheWindowsIconIsDrawnAtEveryThemeSize) {
+  // The sizes of the icon theme's folders that task bars and Alt+Tab read
+  // (16 to 128 px): each is the image drawn for it, not a smaller one
+  // stretched.
+  const QIcon icon = Window()->windowIcon();
+  for (const int size : {16, 32, 48, 64, 128}) {
+    SCOPED_TRACE(size);
+    const QImage drawn(u":/icons/quorbel-%1.png"_s.arg(size));
+    ASSERT_EQ(drawn.size(), QSize(size, size));
+    EXPECT_EQ(icon.pixmap(QSize(size, size)).toImage().convertToFormat(drawn.format()), drawn);
+  }
 }
 
 TEST_F(MainWindowTest, ControlsStandWhereTheDescriptionPutsThem) {

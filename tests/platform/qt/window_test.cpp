@@ -86,10 +86,6 @@ TEST_F(MainWindowTest, IsCentredFixedAndTitled) {
   for (QWidget* child : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
     EXPECT_TRUE(w->rect().contains(child->geometry())) << child->metaObject()->className();
   }
-  // The icon is the program's 16 x 16 image.
-  const QList<QSize> sizes = w->windowIcon().availableSizes();
-  ASSERT_EQ(sizes.size(), 1);
-  EXPECT_EQ(sizes.front(), QSize(16, 16));
 }
 
 TEST_F(MainWindowTest, TheWindowsIconIsDrawnAtEveryThemeSize) {

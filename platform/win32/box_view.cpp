@@ -3,6 +3,7 @@
 // and the window procedure, one short handler a message.
 #include "platform/win32/box_view.h"
 
+#include <imm.h>
 #include <oleacc.h>
 
 #include <algorithm>
@@ -243,13 +244,21 @@ LRESULT BoxView::Handle(UINT message, WPARAM w_param, LPARAM l_param) {
     case WM_SYSCHAR:
       if (w_param == VK_BACK) return 0;  // Alt+Backspace undid already
       break;
+    case WM_IME_SETCONTEXT:
+      // The box draws the composition itself: the input method's own
+      // window for it stays hidden, its candidate window does not.
+      return DefWindowProcW(window_, message, w_param, l_param & ~static_cast<LPARAM>(ISC_SHOWUICOMPOSITIONWINDOW));
     case WM_IME_STARTCOMPOSITION:
       composing_ = true;
       PlaceComposition();
-      break;
+      return 0;
     case WM_IME_ENDCOMPOSITION:
       composing_ = false;
-      break;
+      composed_.clear();
+      composed_attributes_.clear();
+      composed_cursor_ = 0;
+      ShowComposition();
+      return 0;
     case WM_IME_COMPOSITION:
       return OnImeComposition(w_param, l_param);
     case WM_IME_REQUEST:

@@ -33,7 +33,9 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
+#include "platform/box/box_composition.h"
 #include "platform/box/box_editor.h"
 #include "platform/box/edit_box.h"
 #include "platform/win32/box_uia.h"
@@ -90,6 +92,9 @@ class BoxView : private box::BoxHost {
   // The rectangle of the character at `position` (1 pixel wide at a line's
   // end), on the screen.
   RECT ScreenRect(int position);
+  // What an input method is composing at the caret, drawn there and not
+  // yet the box's text: empty when nothing is.
+  std::u16string_view Composing() const { return composed_; }
   // The first position shown.
   int FirstVisiblePosition() { return editor_.TopLine().start; }
   // The position nearest to `point`, in the client area.
@@ -177,13 +182,24 @@ class BoxView : private box::BoxHost {
     COLORREF selection = 0;
     COLORREF selection_text = 0;
   };
-  void PaintLine(HDC dc, const box::BoxLines::Line& line, int y, const LineColours& colours);
+  // One row of the box at `y`: a line of the text, or one of the rows of a
+  // composition (`composition` then holds it).
+  void PaintRow(HDC dc, box::BoxRows& rows, const box::BoxRows::Row& row, int y, const LineColours& colours,
+                const box::Composition* composition);
   void PlaceSystemCaret();
+  // Where the caret is drawn: at the composition's own cursor while
+  // something is composed, else at the caret on its line.
+  POINT CaretPlace();
 
   // --- Keys, input methods, the mouse, the menu (box_view_input.cpp) ------
   bool OnKeyDown(WPARAM key);
   void OnChar(wchar_t ch);
   LRESULT OnImeComposition(WPARAM w_param, LPARAM l_param);
+  // The composition laid out at the caret, while there is one.
+  std::optional<box::Composition> Composed();
+  // Shows a new or changed composition: the rows it takes brought into
+  // view, drawn, the caret and the input method's windows placed by it.
+  void ShowComposition();
   void PlaceComposition();
   LRESULT OnImeRequest(WPARAM w_param, LPARAM l_param);
   void OnButtonDown(POINT point, WPARAM keys, bool double_click);
@@ -225,6 +241,7 @@ class BoxView : private box::BoxHost {
   HDC measure_dc_ = nullptr;
   HGDIOBJ measure_dc_font_ = nullptr;
   int line_height_ = 16;
+  int ascent_ = 12;
   // EDIT's margins, left and right of the text, in pixels.
   int margin_left_ = 0;
   int margin_right_ = 0;
@@ -236,6 +253,11 @@ class BoxView : private box::BoxHost {
   bool modified_ = false;
   std::size_t limit_ = 30000;  // EDIT units
   bool composing_ = false;
+  // The composition an input method has at the caret: its text, its own
+  // cursor and a clause attribute (ATTR_...) for each unit.
+  std::u16string composed_;
+  int composed_cursor_ = 0;
+  std::vector<BYTE> composed_attributes_;
   // The high surrogate of a character typed as two WM_CHARs, until its low
   // one comes.
   wchar_t high_surrogate_ = L'\0';

@@ -94,29 +94,82 @@ void BoxView::OnChar(wchar_t ch) {
 void BoxView::PlaceComposition() {
   const HIMC context = ImmGetContext(window_);
   if (context == nullptr) return;
-  const POINT at = PlaceOf(CurrentSelection().caret, editor_.CaretLine());
+  // The composition window where the composition begins, for an input
+  // method that draws its own; its candidates below the composition's
+  // cursor, which the caret shows.
+  const POINT start = PlaceOf(CurrentSelection().caret, editor_.CaretLine());
   COMPOSITIONFORM composition = {};
   composition.dwStyle = CFS_POINT | CFS_FORCE_POSITION;
-  composition.ptCurrentPos = at;
+  composition.ptCurrentPos = start;
   ImmSetCompositionWindow(context, &composition);
+  const POINT cursor = CaretPlace();
   CANDIDATEFORM candidate = {};
   candidate.dwIndex = 0;
   candidate.dwStyle = CFS_CANDIDATEPOS;
-  candidate.ptCurrentPos = {at.x, at.y + LineHeight()};
+  candidate.ptCurrentPos = {cursor.x, cursor.y + LineHeight()};
   ImmSetCandidateWindow(context, &candidate);
   ImmReleaseContext(window_, context);
 }
 
-LRESULT BoxView::OnImeComposition(WPARAM w_param, LPARAM l_param) {
-  if ((l_param & GCS_RESULTSTR) == 0) {
-    PlaceComposition();
-    return DefWindowProcW(window_, WM_IME_COMPOSITION, w_param, l_param);
+std::optional<box::Composition> BoxView::Composed() {
+  if (composed_.empty()) return std::nullopt;
+  return box::Compose(editor_, composed_, composed_cursor_);
+}
+
+void BoxView::ShowComposition() {
+  if (!composed_.empty()) {
+    editor_.ShowCaretLine();
+    // The composition's cursor may be rows below the caret's line: they
+    // show too, as far as the caret's line stays in view.
+    const box::Composition composition = *Composed();
+    const int row = editor_.RowOf(editor_.LineAt(composition.from));
+    const int over = row + composition.CursorRow() - (editor_.VisibleRows() - 1);
+    if (over > 0) editor_.ScrollLines(std::min(over, row));
   }
+  Invalidate();
+  PlaceSystemCaret();
+  PlaceComposition();
+}
+
+namespace {
+
+std::wstring CompositionString(HIMC context, DWORD which) {
+  const LONG bytes = ImmGetCompositionStringW(context, which, nullptr, 0);
+  std::wstring text(bytes > 0 ? static_cast<std::size_t>(bytes) / sizeof(wchar_t) : 0, L'\0');
+  if (bytes > 0) ImmGetCompositionStringW(context, which, text.data(), static_cast<DWORD>(bytes));
+  return text;
+}
+
+}  // namespace
+
+LRESULT BoxView::OnImeComposition(WPARAM w_param, LPARAM l_param) {
   const HIMC context = ImmGetContext(window_);
   if (context == nullptr) return DefWindowProcW(window_, WM_IME_COMPOSITION, w_param, l_param);
-  const LONG bytes = ImmGetCompositionStringW(context, GCS_RESULTSTR, nullptr, 0);
-  std::wstring result(bytes > 0 ? static_cast<std::size_t>(bytes) / sizeof(wchar_t) : 0, L'\0');
-  if (bytes > 0) ImmGetCompositionStringW(context, GCS_RESULTSTR, result.data(), static_cast<DWORD>(bytes));
+  const std::wstring result = (l_param & GCS_RESULTSTR) != 0 ? CompositionString(context, GCS_RESULTSTR) : L"";
+  // The text being composed is drawn here, at the caret, and nowhere else:
+  // it goes no further, to the default handling that would show it again.
+  if ((l_param & GCS_COMPSTR) != 0) {
+    const std::wstring composed = CompositionString(context, GCS_COMPSTR);
+    composed_.assign(composed.begin(), composed.end());
+    composed_attributes_.assign(composed_.size(), ATTR_INPUT);
+    if ((l_param & GCS_COMPATTR) != 0) {
+      const LONG count = ImmGetCompositionStringW(context, GCS_COMPATTR, nullptr, 0);
+      if (count > 0) {
+        std::vector<BYTE> attributes(static_cast<std::size_t>(count));
+        ImmGetCompositionStringW(context, GCS_COMPATTR, attributes.data(), static_cast<DWORD>(count));
+        std::copy_n(attributes.begin(), std::min(attributes.size(), composed_attributes_.size()),
+                    composed_attributes_.begin());
+      }
+    }
+    composed_cursor_ = static_cast<int>(composed_.size());
+  } else if ((l_param & GCS_RESULTSTR) != 0 || l_param == 0) {
+    // A result alone, or nothing: the composition is over.
+    composed_.clear();
+    composed_attributes_.clear();
+  }
+  // The composition's own cursor, also when it moves alone.
+  if ((l_param & GCS_CURSORPOS) != 0) composed_cursor_ = ImmGetCompositionStringW(context, GCS_CURSORPOS, nullptr, 0);
+  composed_cursor_ = std::clamp<int>(composed_cursor_, 0, static_cast<int>(composed_.size()));
   ImmReleaseContext(window_, context);
   // The result is one edit, one step of the undo history; the box makes a
   // character outside its code page "?".
@@ -124,10 +177,7 @@ LRESULT BoxView::OnImeComposition(WPARAM w_param, LPARAM l_param) {
     const box::ControlText units = WithLineBreaks(result);
     editor_.Insert(std::u16string_view(units.data(), units.size()));
   }
-  // What else the composition carries (its reading, say) the default
-  // handling shows; the result is taken and goes no further as characters.
-  constexpr LPARAM kResult = GCS_RESULTSTR | GCS_RESULTCLAUSE | GCS_RESULTREADSTR | GCS_RESULTREADCLAUSE;
-  if ((l_param & ~kResult) != 0) return DefWindowProcW(window_, WM_IME_COMPOSITION, w_param, l_param & ~kResult);
+  ShowComposition();
   return 0;
 }
 

@@ -10,6 +10,8 @@
 #include <tuple>
 #include <vector>
 
+#include <imm.h>
+
 #include "platform/win32/high_contrast.h"
 
 namespace quorbel::win32 {
@@ -27,6 +29,7 @@ void BoxView::SetFont(HFONT font, bool redraw) {
   TEXTMETRICW metrics = {};
   GetTextMetricsW(measure_dc_, &metrics);
   line_height_ = std::max<int>(1, metrics.tmHeight);
+  ascent_ = metrics.tmAscent;
   const int average = std::max<int>(1, metrics.tmAveCharWidth);
   // A new font brings the margins EDIT gives it.
   std::tie(margin_left_, margin_right_) = NewFontMargins();
@@ -180,6 +183,19 @@ RECT BoxView::ScreenRect(int position) {
 
 int BoxView::PositionAt(POINT point) { return editor_.PositionAt(point.x - margin_left_, point.y); }
 
+POINT BoxView::CaretPlace() {
+  const std::optional<box::Composition> composition = Composed();
+  if (!composition) return PlaceOf(CurrentSelection().caret, editor_.CaretLine());
+  const int composed_row = composition->CursorRow();
+  const int row = editor_.RowOf(editor_.LineAt(composition->from)) + composed_row;
+  const int start = composition->RowStart(composed_row);
+  const std::u16string_view text = std::u16string_view(composition->text)
+                                       .substr(static_cast<std::size_t>(start),
+                                               static_cast<std::size_t>(composition->RowEnd(composed_row) - start));
+  const double x = editor_.Lines().XOf(text, static_cast<std::size_t>(composition->cursor - start));
+  return {static_cast<LONG>(std::lround(margin_left_ + x)), row * LineHeight()};
+}
+
 void BoxView::PlaceSystemCaret() {
   if (!Focused()) return;
   if (!caret_created_) {
@@ -188,18 +204,19 @@ void BoxView::PlaceSystemCaret() {
     caret_created_ = CreateCaret(window_, nullptr, std::max<int>(1, static_cast<int>(width)), LineHeight()) != FALSE;
     if (caret_created_) ShowCaret(window_);
   }
-  const POINT at = PlaceOf(CurrentSelection().caret, editor_.CaretLine());
+  const POINT at = CaretPlace();
   SetCaretPos(at.x, at.y);
   if (composing_) PlaceComposition();
   NotifyWinEvent(EVENT_OBJECT_LOCATIONCHANGE, window_, OBJID_CARET, CHILDID_SELF);
 }
 
-void BoxView::PaintLine(HDC dc, const box::BoxLines::Line& line, int y, const LineColours& colours) {
+void BoxView::PaintRow(HDC dc, box::BoxRows& rows, const box::BoxRows::Row& row, int y, const LineColours& colours,
+                       const box::Composition* composition) {
   box::BoxLines& lines = editor_.Lines();
-  const std::u16string_view view = lines.TextOf(line);
-  const std::u16string text(view);  // the breaker's text lives until its next call
+  const std::u16string text(rows.TextOf(row));  // the breaker's text lives until its next call
   if (text.empty()) return;
-  // The x of every place on the line, as the breaker measures it.
+  const int size = static_cast<int>(text.size());
+  // The x of every place on the row, as the breaker measures it.
   std::vector<int> x(text.size() + 1);
   for (std::size_t i = 0; i <= text.size(); ++i) {
     x[i] = margin_left_ + static_cast<int>(std::lround(lines.XOf(text, i)));
@@ -209,8 +226,12 @@ void BoxView::PaintLine(HDC dc, const box::BoxLines::Line& line, int y, const Li
   int selected_to = 0;
   const Selection selection = CurrentSelection();
   if (Focused() && !selection.Empty()) {
-    selected_from = std::clamp(selection.Start() - line.start, 0, static_cast<int>(text.size()));
-    selected_to = std::clamp(selection.End() - line.start, 0, static_cast<int>(text.size()));
+    const int from = std::max(selection.Start(), row.line.start);
+    const int to = std::min(selection.End(), row.line.end);
+    if (from < to) {
+      selected_from = std::clamp(rows.IndexIn(row, from), 0, size);
+      selected_to = std::clamp(rows.IndexIn(row, to), 0, size);
+    }
   }
   const COLORREF highlight = colours.selection;
   const COLORREF highlight_text = colours.selection_text;
@@ -247,6 +268,26 @@ void BoxView::PaintLine(HDC dc, const box::BoxLines::Line& line, int y, const Li
                 static_cast<UINT>(end - start), advances.data());
     start = end;
   }
+  // The composed text, underlined as input methods' text is: the clause
+  // being converted twice as thick as the rest.
+  const auto [composed_from, composed_to] = rows.ComposedPart(row);
+  if (composition == nullptr || composed_from >= composed_to) return;
+  const int offset = composition->caret - composition->RowStart(row.composed);
+  const int underline_y = std::min(y + ascent_ + 1, y + LineHeight() - 2);
+  const HBRUSH brush = CreateSolidBrush(colours.text);
+  for (int i = composed_from; i < composed_to; ++i) {
+    const auto attribute = static_cast<std::size_t>(i - offset);
+    const bool target = attribute < composed_attributes_.size() &&
+                        (composed_attributes_[attribute] == ATTR_TARGET_CONVERTED ||
+                         composed_attributes_[attribute] == ATTR_TARGET_NOTCONVERTED);
+    // A pixel's gap where one kind of clause gives way to another.
+    const bool last_of_kind = attribute + 1 < composed_attributes_.size() && i + 1 < composed_to &&
+                              composed_attributes_[attribute + 1] != composed_attributes_[attribute];
+    const RECT mark = {x[static_cast<std::size_t>(i)], underline_y,
+                       x[static_cast<std::size_t>(i) + 1] - (last_of_kind ? 1 : 0), underline_y + (target ? 2 : 1)};
+    FillRect(dc, &mark, brush);
+  }
+  DeleteObject(brush);
 }
 
 void BoxView::Paint(HDC target) {
@@ -295,11 +336,15 @@ void BoxView::Paint(HDC target) {
   // inside the margins.
   const RECT format = FormatRect();
   IntersectClipRect(dc, format.left, format.top, format.right, format.bottom);
-  box::BoxLines::Line line = editor_.TopLine();
-  const int rows = editor_.VisibleRows();
-  for (int row = 0; row < rows; ++row) {
-    PaintLine(dc, line, row * LineHeight(), colours);
-    if (!editor_.Lines().NextLine(&line)) break;
+  // The rows from the first line shown, a composition's in place of the
+  // caret's line.
+  const std::optional<box::Composition> composition = Composed();
+  box::BoxRows rows(&editor_, composition ? &*composition : nullptr);
+  box::BoxRows::Row row = rows.First();
+  const int shown = editor_.VisibleRows();
+  for (int r = 0; r < shown; ++r) {
+    PaintRow(dc, rows, row, r * LineHeight(), colours, composition ? &*composition : nullptr);
+    if (!rows.Next(&row)) break;
   }
 
   BitBlt(target, 0, 0, width, height, dc, 0, 0, SRCCOPY);

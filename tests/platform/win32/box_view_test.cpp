@@ -627,8 +627,10 @@ constexpr char kNoInputContext[] =
     "no input context: Wine's null graphics driver has no input method (the X11 prefix runs this)";
 
 // An input method composes at the caret: its window is placed there, on the
-// line the caret is shown on (after End on a cut line, that line's end),
-// and what it composes is not the box's text until it is committed.
+// line the caret is shown on (after End on a cut line, that line's end); the
+// box draws the composition there, broken into rows with the text after
+// it, the caret at the composition's own cursor and the candidates below
+// it; and what it composes is not the box's text until it is committed.
 TEST_F(BoxViewTest, AnInputMethodComposesAtTheCaret) {
   const std::string run(300, 'x');
   Show(run);
@@ -637,29 +639,38 @@ TEST_F(BoxViewTest, AnInputMethodComposesAtTheCaret) {
   testing::PressKey(VK_END);
   const int cut = static_cast<int>(Selection().first);
   ASSERT_LT(cut, 300) << "the run is cut";
+  POINT before = {};
+  GetCaretPos(&before);
   const HIMC context = InputContext(Box());
   if (context == nullptr) GTEST_SKIP() << kNoInputContext;
   std::wstring composing = L"zhong";
   ASSERT_TRUE(ImmSetCompositionStringW(context, SCS_SETSTR, composing.data(),
                                        static_cast<DWORD>(composing.size() * sizeof(wchar_t)), nullptr, 0));
   Pump();
+  EXPECT_EQ(View().Composing(), u"zhong") << "drawn by the box";
   COMPOSITIONFORM form = {};
   ASSERT_TRUE(ImmGetCompositionWindow(context, &form));
-  POINT caret = {};
-  GetCaretPos(&caret);
-  EXPECT_EQ(form.ptCurrentPos.x, caret.x);
+  EXPECT_EQ(form.ptCurrentPos.x, before.x) << "where the composition begins";
   EXPECT_GT(form.ptCurrentPos.x, 100) << "at the cut line's end";
   EXPECT_EQ(form.ptCurrentPos.y, 0) << "on the cut line, not the next";
   EXPECT_TRUE(form.dwStyle & (CFS_POINT | CFS_FORCE_POSITION));
+  POINT caret = {};
+  GetCaretPos(&caret);
+  EXPECT_GT(caret.y, 0) << "the composition does not fit the cut line: its cursor is on the next row";
   CANDIDATEFORM candidate = {};
   ASSERT_TRUE(ImmGetCandidateWindow(context, 0, &candidate));
-  EXPECT_EQ(candidate.ptCurrentPos.x, caret.x);
-  EXPECT_GT(candidate.ptCurrentPos.y, 0) << "below the caret's line";
+  EXPECT_EQ(candidate.ptCurrentPos.x, caret.x) << "below the composition's cursor";
+  EXPECT_GT(candidate.ptCurrentPos.y, caret.y);
   EXPECT_EQ(Bytes(), run) << "a composition is not yet text";
   ImmNotifyIME(context, NI_COMPOSITIONSTR, CPS_CANCEL, 0);
   ImmReleaseContext(Box(), context);
   Pump();
   EXPECT_EQ(Bytes(), run) << "a cancelled composition leaves nothing";
+  EXPECT_TRUE(View().Composing().empty());
+  POINT after = {};
+  GetCaretPos(&after);
+  EXPECT_EQ(after.x, before.x) << "the caret back where it was";
+  EXPECT_EQ(after.y, before.y);
 }
 
 // Its result is one edit, typed where the caret is, one step of the undo
@@ -699,6 +710,151 @@ TEST_F(BoxViewTest, AnInputMethodsResultIsOneEdit) {
     SendMessageW(Box(), EM_UNDO, 0, 0);
     EXPECT_EQ(Bytes(), "ab") << "one step of the undo history";
   }
+}
+
+// The box's pixels on screen between rows `top` and `bottom` of its client
+// area, as its window shows them once it has painted, without the blinking
+// caret.
+std::vector<COLORREF> ShownPixels(HWND box, int top, int bottom) {
+  UpdateWindow(box);
+  HideCaret(box);
+  RECT client;
+  GetClientRect(box, &client);
+  const HDC window_dc = GetDC(box);
+  const HDC dc = CreateCompatibleDC(window_dc);
+  const HBITMAP bitmap = CreateCompatibleBitmap(window_dc, client.right, bottom - top);
+  const HGDIOBJ old = SelectObject(dc, bitmap);
+  BitBlt(dc, 0, 0, client.right, bottom - top, window_dc, 0, top, SRCCOPY);
+  std::vector<COLORREF> pixels;
+  for (int y = 0; y < bottom - top; ++y) {
+    for (int x = 0; x < client.right; ++x) pixels.push_back(GetPixel(dc, x, y));
+  }
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  ReleaseDC(box, window_dc);
+  ShowCaret(box);
+  return pixels;
+}
+
+// Runs xdotool (QUORBEL_XDOTOOL, a program of the X side that Wine starts)
+// with `arguments`, handling the window's messages until it ends; false when
+// it could not be started.  (Wine gives no exit code of such a program: what
+// it did is seen in the box.)
+bool RunXdotool(const std::string& arguments) {
+  const std::string program = std::getenv("QUORBEL_XDOTOOL");
+  std::wstring path = L"Z:" + testing::Wide(program);
+  std::replace(path.begin(), path.end(), L'/', L'\\');
+  std::wstring command = L"xdotool " + testing::Wide(arguments);
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessW(path.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+    return false;
+  }
+  while (MsgWaitForMultipleObjects(1, &process.hProcess, FALSE, 10000, QS_ALLINPUT) == WAIT_OBJECT_0 + 1) Pump();
+  CloseHandle(process.hProcess);
+  CloseHandle(process.hThread);
+  return true;
+}
+
+// Handles the window's messages until `done` holds, at most five seconds:
+// what the input method sends comes through the X server, in its time.
+bool PumpUntil(const std::function<bool()>& done) {
+  const DWORD start = GetTickCount();
+  while (!done()) {
+    if (GetTickCount() - start > 5000) return false;
+    Pump();
+    Sleep(20);
+  }
+  Pump();
+  return true;
+}
+
+// Handles the window's messages until the composition has stayed as it is
+// for half a second, at most five seconds: the input method takes the keys
+// in its own time, after the keyboard has sent them.
+void PumpUntilComposed(const std::function<std::u16string_view()>& composing) {
+  const DWORD start = GetTickCount();
+  DWORD since = start;
+  std::u16string last(composing());
+  while (GetTickCount() - since < 500 && GetTickCount() - start < 5000) {
+    Pump();
+    Sleep(20);
+    if (composing() != last) {
+      last = composing();
+      since = GetTickCount();
+    }
+  }
+}
+
+// Typed from the keyboard into a real input method (ibus with its Pinyin
+// engine, reached through XIM), as a user types: "zhong" and Space commit
+// 中; while "wen" is composed the box shows the composition on the caret's
+// row, where its text is not yet; Space commits 文, once, and the box then
+// shows exactly what it shows for 中文 set as its text.
+TEST_F(BoxViewTest, AnInputMethodTypedOnTheKeyboardIsShownWhileComposed) {
+  if (std::getenv("QUORBEL_XDOTOOL") == nullptr) {
+    GTEST_SKIP() << "no input method to type into (on_display.sh --input-method runs this)";
+  }
+  Show("");
+  SetForegroundWindow(Window());
+  SetFocus(Box());
+  Pump();
+  // The caret's row, the first: from the top of the client area, a line high.
+  TEXTMETRICW metrics = {};
+  {
+    const HDC dc = GetDC(Box());
+    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(Box(), WM_GETFONT, 0, 0)));
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(Box(), dc);
+  }
+  const int row_top = 0;
+  const int row_bottom = metrics.tmHeight;
+  // The keyboard to the program's main window, found by its title.
+  ASSERT_TRUE(RunXdotool("search --sync --onlyvisible --name \"^" + testing::Utf8(testing::WindowText(Window())) +
+                         "$\" windowfocus --sync %1"));
+  ASSERT_TRUE(RunXdotool("type --delay 80 zhong"));
+  ASSERT_TRUE(PumpUntil([] { return !View().Composing().empty(); })) << "\"zhong\" is composed";
+  PumpUntilComposed([] { return View().Composing(); });
+  ASSERT_TRUE(RunXdotool("key space"));
+  ASSERT_TRUE(PumpUntil([] { return Bytes() == "\xD6\xD0"; }))
+      << "Space commits 中: " << testing::Utf8(Bytes()) << ", composing "
+      << testing::Utf8(std::wstring(View().Composing().begin(), View().Composing().end()));
+  ASSERT_TRUE(PumpUntil([] { return View().Composing().empty(); }));
+  const std::vector<COLORREF> before = ShownPixels(Box(), row_top, row_bottom);
+  const std::vector<COLORREF> below_before = ShownPixels(Box(), row_bottom, 2 * row_bottom - row_top);
+
+  ASSERT_TRUE(RunXdotool("type --delay 80 wen"));
+  ASSERT_TRUE(PumpUntil([] { return !View().Composing().empty(); })) << "\"wen\" is composed";
+  PumpUntilComposed([] { return View().Composing(); });
+  EXPECT_EQ(Bytes(), "\xD6\xD0") << "a composition is not yet text";
+  {
+    // What the box composes is what the input method has.
+    const HIMC context = ImmGetContext(Box());
+    ASSERT_NE(context, nullptr);
+    const LONG size = ImmGetCompositionStringW(context, GCS_COMPSTR, nullptr, 0);
+    std::wstring composed(static_cast<std::size_t>(std::max<LONG>(0, size)) / sizeof(wchar_t), L'\0');
+    ImmGetCompositionStringW(context, GCS_COMPSTR, composed.data(), static_cast<DWORD>(size));
+    ImmReleaseContext(Box(), context);
+    EXPECT_EQ(std::u16string(composed.begin(), composed.end()), View().Composing());
+  }
+  const std::vector<COLORREF> composing = ShownPixels(Box(), row_top, row_bottom);
+  EXPECT_NE(composing, before) << "the composition shows on the caret's row";
+  EXPECT_EQ(ShownPixels(Box(), row_bottom, 2 * row_bottom - row_top), below_before)
+      << "a short composition takes the caret's row alone";
+
+  ASSERT_TRUE(RunXdotool("key space"));
+  ASSERT_TRUE(PumpUntil([] { return Bytes() != "\xD6\xD0" && View().Composing().empty(); }))
+      << "Space commits the composition";
+  Pump();
+  EXPECT_EQ(Bytes(), "\xD6\xD0\xCE\xC4") << "中文, once: " << testing::Utf8(Bytes());
+  const std::vector<COLORREF> committed = ShownPixels(Box(), row_top, row_bottom);
+  // The same text set into the box, the caret after it.
+  Show("\xD6\xD0\xCE\xC4");
+  Select(4, 4);
+  EXPECT_EQ(committed, ShownPixels(Box(), row_top, row_bottom)) << "nothing of the composition is left over";
 }
 
 // An input method that converts the selection again asks for it and the

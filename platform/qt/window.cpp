@@ -1,6 +1,7 @@
 #include "platform/qt/window.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QIcon>
@@ -68,6 +69,22 @@ class KeyboardFilter : public QObject {
 constexpr TextView kQtAllocationFailed =
     "\xB7\xD6\xC5\xE4\xC4\xDA\xB4\xE6\xCA\xA7\xB0\xDC!";  // 分配内存失败!
 
+// The font of the window and its controls: the desktop's family at the one
+// size the description's pixel rectangles were laid out for, 12 pixels (9
+// points at 96 DPI), whatever size the desktop's font has.  Windows draws
+// these controls in DEFAULT_GUI_FONT, whose size the user's font settings
+// leave alone too; a larger desktop font would cut the frames' captions at
+// the top and the buttons' captions at their edges.  What does grow the
+// window is the screen's scale (QT_SCALE_FACTOR, a high-DPI screen), which
+// scales the rectangles and this font together, since the size is in
+// device-independent pixels.
+QFont DescriptionFont() {
+  constexpr int kDescriptionFontPixels = 12;
+  QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+  font.setPixelSize(kDescriptionFontPixels);
+  return font;
+}
+
 // The window's icon at every size drawn for it, so that the title bar, the
 // task bar and Alt+Tab each take the image of their size, sharp at any
 // scaling, rather than one image stretched.
@@ -111,7 +128,7 @@ bool CreateMainWindow(const UnitDescription& window, Point place) {
   widget->setObjectName(QStringLiteral("quorbelWindow"));  // the skin's name for it
   widget->setWindowTitle(qt::ViewOf(window.caption));
   widget->setWindowIcon(qt::ProgramIcon());
-  widget->setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+  widget->setFont(qt::DescriptionFont());
   widget->setFixedSize(qt::kClientWidth, qt::kClientHeight);  // not resizable
   widget->move(place.x, place.y);  // the outer rectangle's top-left corner
   QObject::connect(widget, &QObject::destroyed, [] {

@@ -322,14 +322,26 @@ TEST_F(MainWindowTest, UnderADarkThemeTheSkinIsTheWholeLook) {
   ProcessEvents();
   const QColor face = image.pixelColor(2, image.height() - 2);
   EXPECT_EQ(face, QColor(0xf0, 0xf0, 0xf0)) << "the window's face";
-  // The darkest pixel of the TEXT frame's caption, at its top left.
-  QWidget* frame = Widget(Unit::分组框1);
-  const QPoint at = frame->mapTo(Window(), QPoint(0, 0));
-  int darkest = 255;
-  for (int y = at.y(); y < at.y() + 14; ++y) {
-    for (int x = at.x() + 6; x < at.x() + 40; ++x) darkest = std::min(darkest, qGray(image.pixel(x, y)));
+  // Every caption, the frames' and the buttons': its darkest pixel, where
+  // its letters are (a frame's at its top left), is the skin's dark text.
+  for (const UnitDescription& control : MainWindowDescription().controls) {
+    QWidget* widget = Widget(control.unit);
+    QRect letters;
+    if (qobject_cast<QGroupBox*>(widget) != nullptr) {
+      letters = QRect(6, 0, 34, 14);
+    } else if (qobject_cast<QPushButton*>(widget) != nullptr) {
+      letters = widget->rect().adjusted(4, 4, -4, -4);
+    } else {
+      continue;
+    }
+    SCOPED_TRACE(static_cast<int>(control.unit));
+    letters.translate(widget->mapTo(Window(), QPoint(0, 0)));
+    int darkest = 255;
+    for (int y = letters.top(); y <= letters.bottom(); ++y) {
+      for (int x = letters.left(); x <= letters.right(); ++x) darkest = std::min(darkest, qGray(image.pixel(x, y)));
+    }
+    EXPECT_LT(darkest, 64) << "a dark caption on the light face";
   }
-  EXPECT_LT(darkest, 64) << "a dark caption on the light face";
 }
 
 TEST_F(MainWindowTest, SkinSwitchesSchemesAndOff) {

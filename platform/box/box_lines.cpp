@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <utility>
 
 namespace quorbel::box {
@@ -94,8 +95,13 @@ ParagraphLines* BoxLines::LinesOf(const LineText::Paragraph& paragraph) {
   return lines;
 }
 
+void BoxLines::ForgetAll() {
+  ++generation_;
+  for (Measured& measured : measured_) measured = {};
+}
+
 template <class UnitAt>
-int BoxLines::BreakAfter(int start, int length, UnitAt unit_at) {
+int BoxLines::BreakAfter(int start, int length, UnitAt unit_at, int* examined) {
   double x = 0;
   int last_break = -1;  // where the next line would start, breaking at the last chance
   char16_t unit = 0;
@@ -112,6 +118,7 @@ int BoxLines::BreakAfter(int start, int length, UnitAt unit_at) {
     // The second half of a pair stays with the first.
     const bool joins = i > start && IsLowSurrogate(unit) && IsHighSurrogate(previous);
     if (x + advance > width_ && i > start && !joins) {
+      if (examined != nullptr) *examined = i + 1;
       return last_break > start ? last_break : i;
     }
     const bool cjk = IsCjk(unit);
@@ -120,21 +127,42 @@ int BoxLines::BreakAfter(int start, int length, UnitAt unit_at) {
     ++i;
     if (cjk) last_break = i;
   }
+  if (examined != nullptr) *examined = length;
   return length;
 }
 
 int BoxLines::NextBreak(const LineText::Paragraph& paragraph, int start) {
+  for (const Measured& measured : measured_) {
+    const auto count = static_cast<int>(measured.units.size());
+    if (count == 0 || count > paragraph.length - start) continue;
+    if (text_->Units(paragraph, start, count).substr(0, measured.units.size()) == measured.units) {
+      return start + measured.length;
+    }
+  }
   // The paragraph's text in pieces that double as the line goes on, so that
   // a short line reads little and a long one few times.
   std::u16string_view span;
   int span_from = start;
-  return BreakAfter(start, paragraph.length, [&](int i) {
-    if (static_cast<std::size_t>(i - span_from) >= span.size()) {
-      span = text_->Units(paragraph, i, std::max(1, static_cast<int>(span.size()) * 2));
-      span_from = i;
-    }
-    return span[static_cast<std::size_t>(i - span_from)];
-  });
+  int examined = start;
+  const int next = BreakAfter(
+      start, paragraph.length,
+      [&](int i) {
+        if (static_cast<std::size_t>(i - span_from) >= span.size()) {
+          span = text_->Units(paragraph, i, std::max(1, static_cast<int>(span.size()) * 2));
+          span_from = i;
+        }
+        return span[static_cast<std::size_t>(i - span_from)];
+      },
+      &examined);
+  // A break at the paragraph's end follows from its end too: not kept.
+  if (next < paragraph.length && static_cast<std::size_t>(examined - start) <= kMeasuredUnits) {
+    Measured& measured = measured_[next_measured_];
+    next_measured_ = (next_measured_ + 1) % std::size(measured_);
+    const std::u16string_view units = text_->Units(paragraph, start, examined - start);
+    measured.units.assign(units.data(), static_cast<std::size_t>(examined - start));
+    measured.length = next - start;
+  }
+  return next;
 }
 
 std::vector<int> BoxLines::BreakText(std::u16string_view text, std::size_t max_lines) {

@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -146,12 +147,26 @@ class BoxLines {
   void MeasureTo(const LineText::Paragraph& paragraph, ParagraphLines* lines, int offset);
   // The rule itself, once: where the line that begins at `start` ends, in
   // a text of `length` units that `unit_at(i)` reads.
+  // `*examined` is set to the end of the units the rule read: the break
+  // follows from them alone.
   template <class UnitAt>
-  int BreakAfter(int start, int length, UnitAt unit_at);
+  int BreakAfter(int start, int length, UnitAt unit_at, int* examined = nullptr);
   // The start of the line after the one that begins at relative `start`.
   int NextBreak(const LineText::Paragraph& paragraph, int start);
-  void ForgetAll() { ++generation_; }
+  void ForgetAll();
   double TabAfter(double x) const;
+
+  // The last lines measured, by the units that decided each one's break: a
+  // line that begins with the same units breaks after as many of them, so
+  // that the lines of a repeating text (a listing) are matched rather than
+  // measured.
+  struct Measured {
+    std::u16string units;
+    int length = 0;
+  };
+  static constexpr std::size_t kMeasuredUnits = 1024;  // longer lines are not kept
+  Measured measured_[2];
+  std::size_t next_measured_ = 0;
 
   LineText* text_;
   Measure measure_;

@@ -64,6 +64,9 @@ TEST(BoxLinesTest, WhereParagraphsBreak) {
       {"a second half without its first is a character of its own", u"a  \xDE00  b", 1,
        {u"a  ", u"\xDE00  ", u"b|"}},
       {"a line holds at least one character, however narrow", u"中文", 1, {u"中", u"文|"}},
+      {"lines alike break alike", u"D6 D0 D6 D0 D6 D0 ", 7, {u"D6 D0 ", u"D6 D0 ", u"D6 D0 |"}},
+      {"lines that begin alike break by the character after them", u"ab cd ab cdx ab cd x", 5,
+       {u"ab cd ", u"ab ", u"cdx ", u"ab cd ", u"x|"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -290,6 +293,11 @@ TEST(BoxLinesTest, ANewWidthOrFontMeasuresAnew) {
   EXPECT_EQ(AllLines(b.lines, b.document), (Lines{u"ab ", u"cd ", u"ef ", u"gh|"}));
   b.lines.SetMeasure([](char16_t) { return 0.5; }, 8);
   EXPECT_EQ(AllLines(b.lines, b.document), (Lines{u"ab cd ", u"ef gh|"}));
+  // Lines alike, measured at one width, break anew at another.
+  Breaker alike(u"ab ab ab ab", 3);
+  EXPECT_EQ(AllLines(alike.lines, alike.document), (Lines{u"ab ", u"ab ", u"ab ", u"ab|"}));
+  alike.lines.SetWidth(6);
+  EXPECT_EQ(AllLines(alike.lines, alike.document), (Lines{u"ab ab ", u"ab ab|"}));
 }
 
 }  // namespace

@@ -475,6 +475,26 @@ var QuorbelDom = class {
       document.addEventListener('mousemove', move, true);
       document.addEventListener('mouseup', up, true);
     });
+    // A finger's swipe scrolls the box's lines, as a textarea's does: the
+    // rows follow the finger, in the box's own pixels however the window is
+    // scaled to the screen; a tap is the browser's click, as before.  A
+    // second finger (a pinch) is the browser's.
+    let touch = null;
+    element.addEventListener('touchstart', (event) => {
+      touch = event.touches.length === 1 ? {y: event.touches[0].clientY, moved: 0} : null;
+    }, {passive: true});
+    element.addEventListener('touchmove', (event) => {
+      if (!touch || event.touches.length !== 1) return;
+      const y = event.touches[0].clientY;
+      const rect = rows.getBoundingClientRect();
+      const scale = rows.offsetHeight ? rect.height / rows.offsetHeight : 1;
+      const pixels = (touch.y - y) / scale;
+      touch.y = y;
+      if (event.cancelable) event.preventDefault();
+      if (pixels) Module._quorbel_box_wheel(unit, pixels / box.lineHeight, 0);
+    }, {passive: false});
+    element.addEventListener('touchend', () => { touch = null; }, {passive: true});
+    element.addEventListener('touchcancel', () => { touch = null; }, {passive: true});
     // The wheel in lines, as the browser would scroll this box's own lines:
     // its pixels by the line height, its pages by the rows shown.
     element.addEventListener('wheel', (event) => {

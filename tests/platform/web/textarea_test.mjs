@@ -185,3 +185,57 @@ describe("an input method's composition over text already there (chromium)", kLi
     await page.close();
   });
 });
+
+describe("a phone's finger", kLimit, () => {
+  const kPhone = {width: 375, height: 667, isMobile: true, hasTouch: true};
+  const kLines = Array.from({length: 80}, (_, i) => `line ${i + 1}`).join('\n');
+
+  test('a swipe up scrolls the box down its lines, and the page stays', async () => {
+    const page = await Open('', kPhone);
+    await PasteInto(page, kUnits.textBox, kLines);
+    await page.focus(Unit(kUnits.textBox));
+    await Press(page, 'Home', 'Control');
+    await Idle(page);
+    assert.equal((await Rows(page, kUnits.textBox))[0], 'line 1');
+    const box = await (await page.$(`${Unit(kUnits.textBox)} .quorbel-box-rows`)).boundingBox();
+    const x = box.x + box.width / 2;
+    const scrolled = () => page.evaluate(() => [scrollY, document.getElementById('screen').scrollTop]);
+    const pageBefore = await scrolled();
+    // The finger from near the box's foot to near its top, in steps.
+    await page.touchscreen.touchStart(x, box.y + box.height - 4);
+    for (let step = 1; step <= 10; ++step) {
+      await page.touchscreen.touchMove(x, box.y + box.height - 4 - step * (box.height - 8) / 10);
+    }
+    await page.touchscreen.touchEnd();
+    await Idle(page);
+    const rows = await Rows(page, kUnits.textBox);
+    const first = Number(rows[0].replace('line ', ''));
+    const shown = (await page.$eval(`${Unit(kUnits.textBox)} .quorbel-box-rows`, (r) => r.clientHeight)) / 16;
+    assert.ok(first >= Math.floor(shown) - 1, `the box shows line ${first} first, of ${shown} rows`);
+    assert.deepEqual(await scrolled(), pageBefore, 'the page scrolled');
+    if (process.env.QUORBEL_SCREENSHOT) {
+      await page.screenshot({path: process.env.QUORBEL_SCREENSHOT.replace(/\.png$/, '-phone-swipe.png')});
+    }
+    // And back down: the first line again.
+    await page.touchscreen.touchStart(x, box.y + 4);
+    for (let step = 1; step <= 10; ++step) {
+      await page.touchscreen.touchMove(x, box.y + 4 + step * (box.height - 8) / 10);
+    }
+    await page.touchscreen.touchEnd();
+    await Idle(page);
+    assert.equal((await Rows(page, kUnits.textBox))[0], 'line 1');
+    await page.close();
+  });
+
+  test('a tap still places the caret', async () => {
+    const page = await Open('', kPhone);
+    await TypeInto(page, kUnits.textBox, 'hello world');
+    const box = await (await page.$(`${Unit(kUnits.textBox)} .quorbel-box-rows`)).boundingBox();
+    await page.touchscreen.tap(box.x + 1, box.y + 8);
+    await Idle(page);
+    await page.keyboard.type('X');
+    await Idle(page);
+    assert.equal(await Value(page, kUnits.textBox), 'Xhello world');
+    await page.close();
+  });
+});

@@ -211,6 +211,10 @@ namespace quorbel {
 
 // What a platform calls back: the shell provides these (shell/runtime.cpp,
 // shell/main_window.cpp).
+//
+// A failure the platform meets on its own (its toolkit's allocation that
+// fails) ends in the shell's failure report as the shell's own do:
+// RuntimeFailure, in shell/runtime.h.
 
 // The whole program, from start-up to the quit message, with the window
 // built from MainWindowDescription; returns the code the quit message

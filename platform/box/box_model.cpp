@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 #include "conversion/cp936.h"
 #include "conversion/heap.h"
@@ -260,8 +261,14 @@ bool BoxModel::Flush() {
   if (flushing_ || IsCurrent()) return false;
   flushing_ = true;
   if (pending_ != Pending::kNone && bytes_.capacity() - bytes_.size() < 64) {
-    // Room for the user's typing, as SetText leaves it.
-    bytes_.reserve(bytes_.size() + bytes_.size() / 16 + 64);
+    // Room for the user's typing, as SetText leaves it.  Only a saving: when
+    // memory is short it is done without, and the edit that needs the room
+    // meets the shortage itself (and its failure report, which draws the
+    // boxes through here again).
+    try {
+      bytes_.reserve(bytes_.size() + bytes_.size() / 16 + 64);
+    } catch (const std::bad_alloc&) {
+    }
   }
   if (pending_ == Pending::kAll) {
     const ControlText text = ControlTextOf(bytes_);

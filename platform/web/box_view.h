@@ -68,6 +68,11 @@ class BoxView {
   // reader, a phone keyboard's cursor control, the browser's own keys):
   // the editor's selection follows, in the box's units.
   void Select(int anchor, int caret);
+  // The box's menu is asked for at (x, y), in the box's own pixels (a
+  // right click, a long press): a point outside the selection takes the
+  // caret, as a textarea's right click does; `word` (a long press) selects
+  // the word there, as a double click.
+  void MenuAt(double x, double y, bool word);
   // The left button pressed, moved or let go at (x, y), in the box's own
   // pixels from the text's corner; `time_ms` the event's time.
   MouseResult Mouse(MouseAction action, double x, double y, box::Modifiers modifiers, std::int64_t time_ms);

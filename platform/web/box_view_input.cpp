@@ -45,6 +45,20 @@ void BoxView::Select(int anchor, int caret) {
   editor_->SetSelection(std::clamp(anchor, 0, length), std::clamp(caret, 0, length));
 }
 
+void BoxView::MenuAt(double x, double y, bool word) {
+  if (!composition_.empty()) return;
+  if (word) {
+    editor_->Press(x, y, box::kNoModifier, 0, true);
+    editor_->Release(x, y);
+    return;
+  }
+  const box::BoxEditor::Selection selection = editor_->CurrentSelection();
+  const int position = editor_->PositionAt(x, y);
+  if (selection.Empty() || position < selection.Start() || position > selection.End()) {
+    editor_->SetSelection(position, position);
+  }
+}
+
 MouseResult BoxView::Mouse(MouseAction action, double x, double y, box::Modifiers modifiers, std::int64_t time_ms) {
   switch (action) {
     case MouseAction::kPress:
@@ -111,12 +125,23 @@ EMSCRIPTEN_KEEPALIVE void quorbel_box_select(int unit, int anchor, int caret) {
   if (quorbel::web::BoxView* view = ViewOf(unit)) view->Select(anchor, caret);
 }
 
+// The caret to (x, y) of the box, in its own pixels (a middle click, whose
+// paste follows).
+EMSCRIPTEN_KEEPALIVE void quorbel_box_place_caret(int unit, double x, double y) {
+  if (quorbel::web::EditBox* box = BoxOfUnit(unit)) {
+    const int position = box->Editor().PositionAt(x, y);
+    box->Editor().SetSelection(position, position);
+  }
+}
+
 // The box's menu (box::BoxEditor::MenuEntries) into `out`, at most `most`
 // numbers, each an item of the group "menuItem" times 2, plus 1 when it is
-// enabled; gives how many.
-EMSCRIPTEN_KEEPALIVE int quorbel_box_menu(int unit, int* out, int most) {
+// enabled; gives how many.  `at_point` 1: asked at (x, y) of the box (a
+// right click), 2: by a long press there, 0: at the caret (the keyboard).
+EMSCRIPTEN_KEEPALIVE int quorbel_box_menu(int unit, int at_point, double x, double y, int* out, int most) {
   quorbel::web::EditBox* box = BoxOfUnit(unit);
   if (box == nullptr) return 0;
+  if (at_point != 0) box->View().MenuAt(x, y, at_point == 2);
   int count = 0;
   for (const quorbel::box::MenuEntry& entry : box->Editor().MenuEntries()) {
     if (count == most) break;

@@ -475,6 +475,17 @@ var QuorbelDom = class {
       document.addEventListener('mousemove', move, true);
       document.addEventListener('mouseup', up, true);
     });
+    // The box's own menu, for a right click, a long press and the menu key.
+    element.addEventListener('contextmenu', (event) => this.boxMenu(unit, event));
+    // A middle click pastes where it is, as a textarea's does: the caret
+    // goes there first, and the browser's paste (its selection's text, on
+    // Linux) follows.
+    element.addEventListener('mousedown', (event) => {
+      if (event.button !== 1 || this.composing.has(unit)) return;
+      input.focus({preventScroll: true});
+      const place = this.placeIn(unit, event);
+      Module._quorbel_box_place_caret(unit, place.x, place.y);
+    });
     // A finger's swipe scrolls the box's lines, as a textarea's does: the
     // rows follow the finger, in the box's own pixels however the window is
     // scaled to the screen; a tap is the browser's click, as before.  A
@@ -565,8 +576,8 @@ var QuorbelDom = class {
     this.boxSelectionMoved(unit);
     const name = event.key.length === 1 ? event.key.toLowerCase() : event.key;
     if (!Object.hasOwn(this.codes.boxKey, name)) return;
-    const key = this.codes.boxKey[name];
     const modifiers = this.modifiersOf(event);
+    const key = this.codes.boxKey[name];
     const action = this.nameOf('keyAction', Module._quorbel_box_key(unit, key, modifiers));
     if (action === 'none' || action === 'paste') return;
     event.preventDefault();
@@ -621,6 +632,151 @@ var QuorbelDom = class {
     box.shownEnd = end;
     const backward = input.selectionDirection === 'backward';
     Module._quorbel_box_select(unit, box.from + (backward ? end : start), box.from + (backward ? start : end));
+  }
+
+  // The box's menu (its editor's MenuEntries, greyed as they say), at the
+  // mouse or the finger, or at the caret for the keyboard's menu key.
+  boxMenu(unit, event) {
+    event.preventDefault();
+    const box = this.boxes.get(unit);
+    if (this.composing.has(unit)) return;
+    this.boxSelectionMoved(unit);
+    box.input.focus({preventScroll: true});
+    const touch = event.pointerType === 'touch' || (event.sourceCapabilities && event.sourceCapabilities.firesTouchEvents);
+    const atPoint = event.button === 2 || touch || event.pointerType === 'mouse';
+    const place = atPoint ? this.placeIn(unit, event) : {x: 0, y: 0};
+    const most = 16;
+    const out = Module._malloc(4 * most);
+    const count = Module._quorbel_box_menu(unit, atPoint ? (touch ? 2 : 1) : 0, place.x, place.y, out, most);
+    const entries = [];
+    for (let i = 0; i < count; ++i) {
+      const number = HEAP32[(out >> 2) + i];
+      entries.push({item: this.nameOf('menuItem', number >> 1), enabled: (number & 1) === 1});
+    }
+    Module._free(out);
+    let left = event.clientX, top = event.clientY;
+    if (!atPoint) {
+      const caret = box.caret.getBoundingClientRect();
+      left = caret.left;
+      top = caret.bottom;
+    }
+    this.showMenu(unit, entries, left, top);
+  }
+
+  showMenu(unit, entries, left, top) {
+    this.closeMenu();
+    const box = this.boxes.get(unit);
+    const chinese = /^zh/i.test(navigator.language || 'zh');
+    const words = chinese
+        ? {undo: '撤消(U)', redo: '重做(R)', cut: '剪切(T)', copy: '复制(C)', paste: '粘贴(P)', delete: '删除(D)',
+           selectAll: '全选(A)'}
+        : {undo: 'Undo', redo: 'Redo', cut: 'Cut', copy: 'Copy', paste: 'Paste', delete: 'Delete',
+           selectAll: 'Select all'};
+    const letters = {undo: 'u', redo: 'r', cut: 't', copy: 'c', paste: 'p', delete: 'd', selectAll: 'a'};
+    const menu = document.createElement('div');
+    menu.className = 'quorbel-menu';
+    menu.setAttribute('role', 'menu');
+    menu.setAttribute('aria-label', box.input.getAttribute('aria-label') || '');
+    const items = [];
+    for (const entry of entries) {
+      if (entry.item === 'separator') {
+        if (items.length && menu.lastChild && menu.lastChild.getAttribute('role') !== 'separator') {
+          const line = document.createElement('div');
+          line.setAttribute('role', 'separator');
+          line.className = 'quorbel-menu-separator';
+          menu.append(line);
+        }
+        continue;
+      }
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.setAttribute('role', 'menuitem');
+      button.dataset.item = entry.item;
+      button.textContent = words[entry.item];
+      button.tabIndex = -1;
+      if (!entry.enabled) button.setAttribute('aria-disabled', 'true');
+      // The focus stays in the box while the menu is open.
+      button.addEventListener('mousedown', (event) => event.preventDefault());
+      button.addEventListener('click', () => {
+        if (entry.enabled) this.runMenuItem(unit, entry.item);
+      });
+      menu.append(button);
+      items.push(button);
+    }
+    const Close = () => this.closeMenu();
+    const outside = (event) => { if (!menu.contains(event.target)) Close(); };
+    const keys = (event) => {
+      const enabled = items.filter((item) => !item.hasAttribute('aria-disabled'));
+      const at = enabled.indexOf(menu.querySelector('.quorbel-menu-current'));
+      const Mark = (i) => {
+        for (const item of items) item.classList.remove('quorbel-menu-current');
+        if (enabled.length) enabled[(i + enabled.length) % enabled.length].classList.add('quorbel-menu-current');
+      };
+      const letter = Object.keys(letters).find((item) => letters[item] === event.key.toLowerCase());
+      const chosen = letter && enabled.find((item) => item.dataset.item === letter);
+      if (event.key === 'Escape' || event.key === 'Tab') {
+        Close();
+      } else if (event.key === 'ArrowDown') {
+        Mark(at + 1);
+      } else if (event.key === 'ArrowUp') {
+        Mark(at < 0 ? -1 : at - 1);
+      } else if ((event.key === 'Enter' || event.key === ' ') && at >= 0) {
+        this.runMenuItem(unit, enabled[at].dataset.item);
+      } else if (chosen && !event.ctrlKey && !event.altKey && !event.metaKey) {
+        this.runMenuItem(unit, chosen.dataset.item);
+      } else {
+        return;
+      }
+      event.preventDefault();
+      event.stopPropagation();
+    };
+    document.addEventListener('mousedown', outside, true);
+    document.addEventListener('touchstart', outside, true);
+    document.addEventListener('keydown', keys, true);
+    box.input.addEventListener('blur', Close);
+    addEventListener('resize', Close);
+    this.menu = {element: menu, unit, Close: () => {
+      document.removeEventListener('mousedown', outside, true);
+      document.removeEventListener('touchstart', outside, true);
+      document.removeEventListener('keydown', keys, true);
+      box.input.removeEventListener('blur', Close);
+      removeEventListener('resize', Close);
+      menu.remove();
+    }};
+    document.body.append(menu);
+    // On the page, never cut by its edges.
+    const width = document.documentElement.clientWidth, height = document.documentElement.clientHeight;
+    const rect = menu.getBoundingClientRect();
+    menu.style.left = Math.max(0, Math.min(left, width - rect.width)) + 'px';
+    menu.style.top = Math.max(0, top + rect.height > height ? top - rect.height : top) + 'px';
+  }
+
+  closeMenu() {
+    if (!this.menu) return;
+    const menu = this.menu;
+    this.menu = null;
+    menu.Close();
+  }
+
+  // An item of the box's menu: Cut and Copy through the browser's own
+  // commands, whose events carry the text; Paste reads the clipboard, as a
+  // page may when the user asks (the browser may ask the user first); the
+  // rest is the editor's, in the queue.
+  runMenuItem(unit, item) {
+    const box = this.boxes.get(unit);
+    this.closeMenu();
+    box.input.focus({preventScroll: true});
+    if (item === 'cut' || item === 'copy') {
+      document.execCommand(item);
+    } else if (item === 'paste') {
+      if (navigator.clipboard && navigator.clipboard.readText) {
+        navigator.clipboard.readText().then((text) => {
+          if (text) this.edit(unit, 'paste', {text: text.replace(/\r\n?/g, '\n')});
+        }, () => {});  // refused: nothing pasted, as an empty clipboard
+      }
+    } else {
+      this.edit(unit, 'menu', {key: this.code('menuItem', item)});
+    }
   }
 
   // A click while the input method composes: its text lands where it is

@@ -239,3 +239,150 @@ describe("a phone's finger", kLimit, () => {
     await page.close();
   });
 });
+
+// The page's own menu of a box, as its items show, in Chinese words
+// whatever the browser's language (the menu speaks the browser's).
+const kWords = {Undo: '撤消(U)', Redo: '重做(R)', Cut: '剪切(T)', Copy: '复制(C)', Paste: '粘贴(P)', Delete: '删除(D)',
+                'Select all': '全选(A)'};
+const Menu = (page) => page.$$eval('.quorbel-menu [role=menuitem]', (items) =>
+  items.map((item) => [item.textContent, item.hasAttribute('aria-disabled')]))
+  .then((items) => items.map(([text, grey]) => `${kWords[text] || text}${grey ? ' (grey)' : ''}`));
+
+async function RightClickAt(page, unit, x, y) {
+  const rect = await page.$eval(`${Unit(unit)} .quorbel-box-rows`, (rows) => {
+    const r = rows.getBoundingClientRect();
+    return {left: r.left, top: r.top};
+  });
+  await page.mouse.click(rect.left + x, rect.top + y, {button: 'right'});
+  await Idle(page);
+}
+
+async function ChooseFromMenu(page, label) {
+  const items = await page.$$('.quorbel-menu [role=menuitem]');
+  for (const item of items) {
+    const text = await item.evaluate((element) => element.textContent);
+    if ((kWords[text] || text) === label) {
+      await item.click();
+      await Idle(page);
+      return;
+    }
+  }
+  throw new Error(`No menu item ${label}`);
+}
+
+describe("the box's own menu", kLimit, () => {
+  before(async () => {
+    // The menu's Paste reads the clipboard, which the browser lets a page
+    // do when the user allows it: allowed here.
+    // (The grant lasts while its session does.)
+    if (kChromium) {
+      const cdp = await browser.target().createCDPSession();
+      await cdp.send('Browser.grantPermissions', {permissions: ['clipboardReadWrite', 'clipboardSanitizedWrite']});
+    }
+  });
+
+  test('a right click opens the box\'s menu, greyed as its editor says, not the page\'s', async () => {
+    const page = await Open();
+    await TypeInto(page, kUnits.textBox, 'hello world');
+    await RightClickAt(page, kUnits.textBox, 200, 8);
+    assert.deepEqual(await Menu(page), ['撤消(U)', '重做(R) (grey)', '剪切(T) (grey)', '复制(C) (grey)', '粘贴(P)',
+                                        '删除(D) (grey)', '全选(A)']);
+    await ChooseFromMenu(page, '全选(A)');
+    assert.equal(await page.$('.quorbel-menu'), null, 'the menu closed');
+    await RightClickAt(page, kUnits.textBox, 20, 8);
+    assert.deepEqual(await Menu(page), ['撤消(U)', '重做(R) (grey)', '剪切(T)', '复制(C)', '粘贴(P)', '删除(D)',
+                                        '全选(A) (grey)']);
+    await ChooseFromMenu(page, '删除(D)');
+    assert.equal(await Value(page, kUnits.textBox), '');
+    await RightClickAt(page, kUnits.textBox, 20, 8);
+    await ChooseFromMenu(page, '撤消(U)');
+    assert.equal(await Value(page, kUnits.textBox), 'hello world');
+    await page.close();
+  });
+
+  test('Copy and Paste of the menu: the text lands where the right click put the caret', async () => {
+    const page = await Open();
+    await TypeInto(page, kUnits.textBox, 'hello world');
+    await page.keyboard.down('Shift');
+    for (let i = 0; i < 5; ++i) await page.keyboard.press('ArrowLeft');
+    await page.keyboard.up('Shift');
+    await Idle(page);
+    // Inside the selection: it stays.
+    const right = await page.$eval(`${Unit(kUnits.textBox)} .quorbel-selected`, (span) => {
+      const r = span.getBoundingClientRect();
+      const rows = span.closest('.quorbel-box-rows').getBoundingClientRect();
+      return {x: r.left - rows.left + r.width / 2, y: r.top - rows.top + r.height / 2};
+    });
+    await RightClickAt(page, kUnits.textBox, right.x, right.y);
+    await ChooseFromMenu(page, '剪切(T)');
+    assert.equal(await Value(page, kUnits.textBox), 'hello ');
+    // Outside it: the caret goes there, as a textarea's right click puts it.
+    await RightClickAt(page, kUnits.textBox, 0, 8);
+    await ChooseFromMenu(page, '粘贴(P)');
+    await page.waitForFunction((unit) => document.getElementById('screen').quorbelDom.boxText(unit) !== 'hello ',
+                               {timeout: 5000}, kUnits.textBox);
+    await Idle(page);
+    assert.equal(await Value(page, kUnits.textBox), 'worldhello ');
+    await page.close();
+  });
+
+  test('the menu key opens it at the caret; Esc closes it, and keys go to the box again',
+       {skip: !kChromium && "Firefox's driver has no menu key, and its Shift+F10 is the window's, not the page's"},
+       async () => {
+    const page = await Open();
+    await TypeInto(page, kUnits.textBox, 'ab');
+    await page.keyboard.press('ContextMenu');
+    await Idle(page);
+    assert.equal((await Menu(page)).length, 7);
+    await page.keyboard.press('Escape');
+    assert.equal(await page.$('.quorbel-menu'), null);
+    await page.keyboard.type('c');
+    await Idle(page);
+    assert.equal(await Value(page, kUnits.textBox), 'abc');
+    await page.close();
+  });
+
+  test('Shift+Delete cuts: the text leaves the box and is pasted again', async () => {
+    const page = await Open();
+    await TypeInto(page, kUnits.textBox, 'hello world');
+    await page.keyboard.down('Shift');
+    for (let i = 0; i < 5; ++i) await page.keyboard.press('ArrowLeft');
+    await page.keyboard.press('Delete');
+    await page.keyboard.up('Shift');
+    await Idle(page);
+    assert.equal(await Value(page, kUnits.textBox), 'hello ');
+    await Press(page, 'Home');
+    await EditKey(page, 'KeyV');
+    await Idle(page);
+    assert.equal(await Value(page, kUnits.textBox), 'worldhello ');
+    await page.close();
+  });
+});
+
+describe('a middle click', kLimit, () => {
+  test("the browser's paste of a middle click goes where the click is, as a textarea's does", async () => {
+    const page = await Open();
+    await TypeInto(page, kUnits.textBox, 'hello world');
+    await page.$eval(Input(kUnits.textBox), (input) => {
+      window.pastes = [];
+      input.addEventListener('paste', (event) =>
+        pastes.push({at: input.selectionStart, text: event.clipboardData.getData('text/plain')}), true);
+    });
+    const rect = await page.$eval(`${Unit(kUnits.textBox)} .quorbel-box-rows`, (rows) => {
+      const r = rows.getBoundingClientRect();
+      return {left: r.left, top: r.top};
+    });
+    await page.mouse.click(rect.left + 1, rect.top + 8, {button: 'middle'});
+    await Idle(page);
+    // The browser's paste (of Linux's selection: in a headless browser
+    // empty, or the clipboard's) reached the box with its caret at the
+    // click, and its text landed there.
+    const pastes = await page.evaluate(() => pastes);
+    assert.equal(pastes.length, 1);
+    assert.equal(pastes[0].at, 0);
+    await page.keyboard.type('X');
+    await Idle(page);
+    assert.equal(await Value(page, kUnits.textBox), pastes[0].text + 'Xhello world');
+    await page.close();
+  });
+});

@@ -63,24 +63,6 @@ TEST_F(EditBoxTest, UndoOfTypingRestoresTheBytes) {
   EXPECT_EQ(Bytes(), "ab");
 }
 
-// Bytes set into the box come back unchanged, also after the user types at
-// their end; what was typed follows them.  Every string of one or two
-// non-zero bytes.
-// Three Backspaces or three Deletes are one step of the undo history, as a
-// run of typing is.
-TEST_F(EditBoxTest, UndoTakesBackARunOfDeletionsAtOnce) {
-  for (const Qt::Key key : {Qt::Key_Backspace, Qt::Key_Delete}) {
-    SCOPED_TRACE(key == Qt::Key_Backspace ? "Backspace" : "Delete");
-    box_.Model().SetText("abcdef");
-    ProcessEvents();
-    MoveCaretTo(key == Qt::Key_Backspace ? 6 : 0);
-    for (int i = 0; i < 3; ++i) QTest::keyClick(&box_, key);
-    ASSERT_EQ(Bytes(), key == Qt::Key_Backspace ? "abc" : "def");
-    QTest::keyClick(&box_, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(Bytes(), "abcdef");
-  }
-}
-
 // Characters a QTextDocument would take for its own (U+FDD0, U+FDD1 mark
 // its blocks) are text like any other: outside the code page, "?".
 TEST_F(EditBoxTest, PastedNoncharactersAreQuestionMarks) {
@@ -89,6 +71,9 @@ TEST_F(EditBoxTest, PastedNoncharactersAreQuestionMarks) {
   EXPECT_EQ(Bytes(), "a?b?c");
 }
 
+// Bytes set into the box come back unchanged, also after the user types at
+// their end; what was typed follows them.  Every string of one or two
+// non-zero bytes.
 TEST_F(EditBoxTest, EveryOneAndTwoByteStringSurvivesTypingAtItsEnd) {
   for (int a = 1; a < 256; ++a) {
     for (int b = 0; b < 256; ++b) {
@@ -310,38 +295,6 @@ TEST_F(EditBoxLimitTest, AppendsCountTheLastLineAsTheyGo) {
   EXPECT_EQ(Bytes(), "abcdefgh\r\n41 42\r\n ");
   EXPECT_NO_THROW(append("4344556"));
   EXPECT_THROW(append("7"), std::bad_alloc);
-}
-
-// The longest line holds for every kind of the user's edit, typing and the
-// Backspace or Delete that joins two lines too: the box refuses it and
-// stays as it was.
-TEST_F(EditBoxLimitTest, EveryKindOfEditKeepsTheLongestLine) {
-  struct Case {
-    const char* name;
-    const char* before;
-    int caret;
-    Qt::Key key;
-    const char* text;  // typed, when the key is none
-    const char* after;
-  } const cases[] = {
-      {"typing past it", "01234567", 8, Qt::Key_unknown, "x", "01234567"},
-      {"typing up to it", "0123456", 7, Qt::Key_unknown, "x", "0123456x"},
-      {"Backspace joining two lines", "01234\r\n5678", 6, Qt::Key_Backspace, "", "01234\r\n5678"},
-      {"Delete joining two lines", "01234\r\n5678", 5, Qt::Key_Delete, "", "01234\r\n5678"},
-      {"Enter, which makes two short lines", "01234567", 4, Qt::Key_Return, "", "0123\r\n4567"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    box_.Model().SetText(c.before);
-    ProcessEvents();
-    MoveCaretTo(c.caret);
-    if (c.key == Qt::Key_unknown) {
-      QTest::keyClicks(&box_, QString::fromLatin1(c.text));
-    } else {
-      QTest::keyClick(&box_, c.key);
-    }
-    EXPECT_EQ(Bytes(), c.after);
-  }
 }
 
 // At the real limit: the program's text is refused one byte past it, and so

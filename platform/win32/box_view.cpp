@@ -132,6 +132,14 @@ void BoxView::Busy(bool busy) {
   SetCursor(busy_before_);
 }
 
+void BoxView::Refused() {
+  const auto beep = [](void*) -> DWORD {
+    MessageBeep(MB_OK);
+    return 0;
+  };
+  if (!QueueUserWorkItem(beep, nullptr, WT_EXECUTEDEFAULT)) MessageBeep(MB_OK);
+}
+
 bool BoxView::Accepts(int from, int to, std::u16string_view text, box::EditKind kind) {
   // The box's limit, in EDIT's units, as EDIT refuses input beyond it (but
   // not a new text: WM_SETTEXT ignores it).

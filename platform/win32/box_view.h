@@ -125,7 +125,9 @@ class BoxView : private box::BoxHost {
   void SelectionChanged() override;
   void Scrolled() override { PlaceSystemCaret(); }
   void Busy(bool busy) override;
-  void Refused() override { MessageBeep(MB_OK); }
+  // EDIT beeps at input it refuses; the beep is sounded on a worker thread,
+  // so that a refused key costs the box no more than a taken one.
+  void Refused() override;
   bool Accepts(int from, int to, std::u16string_view text, box::EditKind kind) override;
   int DoubleClickMs() override { return static_cast<int>(GetDoubleClickTime()); }
   double DoubleClickDistance() override { return GetSystemMetrics(SM_CXDOUBLECLK) / 2.0; }

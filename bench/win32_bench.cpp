@@ -10,7 +10,11 @@
 // Runs under Wine (bench/wine_boxes).  Prints figures only; the budgets are
 // printed beside them, never enforced.
 //
-// Usage: win32_bench [--runs N] [KiB...]   (default: 8 32 128 512 1024, 3 runs each)
+// With --keys, after each 转换: a key, Backspace, Enter and Ctrl+End at the
+// top and at the end of the listing, each also right after an edit at the
+// other end, until painted.
+//
+// Usage: win32_bench [--runs N] [--keys] [KiB...]   (default: 8 32 128 512 1024, 3 runs each)
 #include <windows.h>
 
 #include <psapi.h>
@@ -123,6 +127,73 @@ double KeyMs(UINT message, WPARAM w_param) {
   return MillisecondsSince(start);
 }
 
+// A key pressed on the Hex box as the keyboard gives it (its key-down, and
+// for a character its WM_CHAR), Ctrl held when asked, until the box has
+// painted what it did.
+double PressMs(WPARAM key, bool ctrl, wchar_t typed = 0) {
+  const HWND hex = win32::ControlWindow(Unit::编辑框2);
+  BYTE keys[256] = {};
+  GetKeyboardState(keys);
+  if (ctrl) {
+    keys[VK_CONTROL] = 0x80;
+    SetKeyboardState(keys);
+  }
+  const auto start = std::chrono::steady_clock::now();
+  SendMessageW(hex, WM_KEYDOWN, key, 1);
+  if (typed != 0) SendMessageW(hex, WM_CHAR, typed, 1);
+  platform::DispatchPendingMessages();
+  UpdateWindow(hex);
+  const double ms = MillisecondsSince(start);
+  if (ctrl) {
+    keys[VK_CONTROL] = 0;
+    SetKeyboardState(keys);
+  }
+  return ms;
+}
+
+// The keys of a long listing, each where the user would press it: at the
+// top and at the end, and each right after an edit at the other end.  The
+// Hex box holds the listing and has the focus.
+void PrintKeys() {
+  const Unit hex = Unit::编辑框2;
+  const auto length = [hex] { return platform::EditTextLength(hex); };
+  const std::size_t before = ReadBoxText(hex).size();
+  struct Timed {
+    const char* name;
+    double ms;
+    bool took;
+  };
+  std::vector<Timed> timed;  // `took`: the text changed
+  const auto time = [&](const char* name, const std::function<double()>& press) {
+    const std::int32_t was = length();
+    const double ms = press();
+    timed.push_back({name, ms, length() != was});
+  };
+  // The caret is put where the user puts it, with the keys, so that the
+  // view follows it as it does for the user.
+  const auto move = [](WPARAM key, bool ctrl) { PressMs(key, ctrl); };
+  move(VK_HOME, true);
+  time("'7' at the top", [] { return PressMs('7', false, L'7'); });
+  time("Ctrl+End from the top", [] { return PressMs(VK_END, true); });
+  time("'7' at the end", [] { return PressMs('7', false, L'7'); });
+  time("Backspace at the end", [] { return PressMs(VK_BACK, false); });
+  time("'7' at the end after Backspace", [] { return PressMs('7', false, L'7'); });
+  time("Ctrl+Home after the end's edit", [] { return PressMs(VK_HOME, true); });
+  move(VK_RIGHT, false);
+  time("Backspace at the top, after the end's edit", [] { return PressMs(VK_BACK, false); });
+  time("Ctrl+End after the top's edit", [] { return PressMs(VK_END, true); });
+  time("Backspace at the end, after the top's edit", [] { return PressMs(VK_BACK, false); });
+  move(VK_HOME, true);
+  time("Enter at the top", [] { return PressMs(VK_RETURN, false, L'\r'); });
+  time("Ctrl+End after Enter at the top", [] { return PressMs(VK_END, true); });
+  time("Enter at the end, after the top's edit", [] { return PressMs(VK_RETURN, false, L'\r'); });
+  for (const Timed& t : timed) {
+    std::printf("    %-44s %8.1f ms%s\n", t.name, t.ms, t.took ? " (an edit)" : "");
+  }
+  std::printf("    (the box held %zu bytes before)\n", before);
+  std::fflush(stdout);
+}
+
 struct Row {
   std::size_t bytes = 0;
   double command_ms = 0;
@@ -208,16 +279,19 @@ void PrintRow(const char* command, const Row& row) {
 
 int Run(int argc, char** argv) {
   int runs = 3;
+  bool keys = false;  // --keys: the keys of each listing after its 转换
   std::vector<std::size_t> sizes;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
+    if (std::strcmp(argv[i], "--keys") == 0) {
+      keys = true;
+    } else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
       runs = std::atoi(argv[++i]);
     } else {
       sizes.push_back(static_cast<std::size_t>(std::strtoull(argv[i], nullptr, 10)) * kKiB);
     }
   }
   if (sizes.empty()) sizes = {8 * kKiB, 32 * kKiB, 128 * kKiB, 512 * kKiB, 1024 * kKiB};
-  if (runs < 1) Fail("usage: win32_bench [--runs N] [KiB...]");
+  if (runs < 1) Fail("usage: win32_bench [--runs N] [--keys] [KiB...]");
 
   // The main window as the program's start-up builds and shows it.
   InitRuntime();
@@ -240,6 +314,18 @@ int Run(int argc, char** argv) {
     std::printf(" %s of text:\n", SizeName(size).c_str());
     const Row row = Measure(true, size, runs);
     PrintRow("转换", row);
+    if (keys) {
+      // The listing again, for its keys.
+      SetBoxText(Unit::编辑框1, SampleText(size));
+      SetBoxText(Unit::编辑框2, "");
+      Settle();
+      RaiseEvent(kMainWindowId, Unit::按钮1, kClickedEvent);
+      SetFocus(win32::ControlWindow(Unit::编辑框2));
+      Settle();
+      PrintKeys();
+      SetBoxText(Unit::编辑框2, "");
+      Settle();
+    }
     converts.emplace_back(size, row.ours_ms);
     PrintRow("反转", Measure(false, size, runs));
   }

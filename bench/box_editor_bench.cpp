@@ -90,6 +90,10 @@ void Run(int mib) {
       {"Backspace at the end, after one at the top",
        [&](box::BoxEditor& e) { top(e); key(e, box::BoxKey::kRight); backspace(e); end(e); }, backspace},
       {"Ctrl+End, after Enter at the top", [&](box::BoxEditor& e) { top(e); enter(e); }, end},
+      // The program's selection at the top (EM_SETSEL, say), which does not
+      // scroll: the view still shows the end when the key comes.
+      {"Backspace at the top, the view at the end",
+       [&](box::BoxEditor& e) { end(e); enter(e); e.SetSelection(1, 1); }, backspace},
       {"Ctrl+End, after Enter in the middle", [&](box::BoxEditor& e) {
          e.SetSelection(e.Length() / 2, e.Length() / 2);
          enter(e);

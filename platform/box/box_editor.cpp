@@ -167,7 +167,10 @@ void BoxEditor::ScrollLines(int lines) {
 void BoxEditor::ShowCaretLine() {
   const Line caret_line = CaretLine();
   const int visible = VisibleRows();
-  if (caret_line.start <= TopLine().start) {
+  // A caret line that starts at or before the top position is the top
+  // line or above it, without the top line's own place worked out: that
+  // may need a long paragraph measured anew after an edit before it.
+  if (caret_line.start <= top_ || caret_line.start <= TopLine().start) {
     SetTop(caret_line.start);
   } else if (RowOf(caret_line) >= visible) {
     // Below the view: the caret's line becomes the last one shown.

@@ -202,6 +202,9 @@ void BoxEditor::ShowText(std::u16string_view text) {
   selection_ = {};
   line_end_caret_ = -1;
   wanted_x_ = -1;
+  // A new text shows from its start, and a part of a notch turned over the
+  // old one scrolls nothing of it.
+  wheel_remainder_ = 0;
   SetTop(0);
   ForgetHistory();
   host_->Invalidate();

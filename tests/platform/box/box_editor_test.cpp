@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "editor_fixture.h"
 #include "edit_rows.h"
 #include "key_rows.h"
+#include "mouse_rows.h"
 
 namespace quorbel::box {
 namespace {
@@ -153,7 +156,54 @@ TEST(BoxEditorHistory, TheProgramsChangesCannotBeUndone) {
   EXPECT_EQ(box.Bytes(), "xyz");
 }
 
-// The mouse, on a box 20 characters wide and 3 rows high.
+// The point of a place of the mouse rows on the box in memory.
+std::pair<double, double> PointOf(MemoryBox& box, const testing::MousePlace& place) {
+  BoxEditor& editor = box.editor();
+  const BoxEditor::Line line = editor.LineAt(place.index);
+  const BoxEditor::Place at = editor.PlaceOf(place.index, line);
+  switch (place.where) {
+    case testing::MousePlace::kOn:
+      return {at.x + 2, (at.row + 0.5) * testing::kRowHeight};
+    case testing::MousePlace::kPastRowEnd:
+      return {editor.PlaceOf(line.end, line).x + 3 * testing::kCharWidth, (at.row + 0.5) * testing::kRowHeight};
+    case testing::MousePlace::kBelowText:
+      break;
+  }
+  BoxEditor::Line last = line;
+  while (editor.Lines().NextLine(&last)) {
+  }
+  return {at.x + 2, (editor.RowOf(last) + 1.5) * testing::kRowHeight};
+}
+
+// The mouse rows, on a box 20 characters wide.
+TEST(BoxEditorMouse, EachRowOnEveryPlatform) {
+  for (const testing::MouseRowCase& c : testing::MouseRowCases()) {
+    for (Platform platform : kAll) {
+      SCOPED_TRACE(std::string(c.name) + " on " + Name(platform));
+      MemoryBox box(platform, 20);
+      box.SetText(c.text);
+      box.Select(c.selection.anchor, c.selection.caret);
+      for (const testing::MouseGesture& gesture : c.gestures) {
+        const std::int64_t now = box.Now();
+        const auto [x, y] = PointOf(box, gesture.from);
+        for (int i = 0; i < gesture.clicks; ++i) {
+          if (i > 0) box.editor().Release(x, y);
+          box.editor().Press(x, y, gesture.modifiers, now + 50 * i);
+        }
+        auto [last_x, last_y] = std::pair{x, y};
+        if (gesture.drag) {
+          std::tie(last_x, last_y) = PointOf(box, gesture.to);
+          box.editor().Move(last_x, last_y);
+        }
+        box.editor().Release(last_x, last_y);
+      }
+      EXPECT_EQ(box.Selection(), c.selection_after);
+    }
+  }
+}
+
+// The mouse where only the box in memory can show it: a line cut at the
+// box's width, an edit while a drag is held, the time between two clicks.
 TEST(BoxEditorMouse, ClicksAndDrags) {
   struct Case {
     const char* name;
@@ -162,42 +212,11 @@ TEST(BoxEditorMouse, ClicksAndDrags) {
     BoxEditor::Selection selection;
   };
   const Case cases[] = {
-      {"a click puts the caret", "abcdef", [](MemoryBox& box) { box.Click(2, 0); }, {2, 2}},
-      {"past a line's end, at its end", "abc\r\ndef", [](MemoryBox& box) { box.Click(8, 0); }, {3, 3}},
       // 50 x's: rows of twenty; a click past the first row's right edge
       // stays on it, before its last character.
       {"past the end of a cut line, before its last character", "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx",
        [](MemoryBox& box) { box.editor().Press(20 * testing::kCharWidth + 3, MemoryBox::Y(0), 0, box.Now()); },
        {19, 19}},
-      {"below the text, on its last row", "abc\r\ndef", [](MemoryBox& box) { box.Click(1, 2); }, {5, 5}},
-      {"Shift+click extends", "abcdef",
-       [](MemoryBox& box) {
-         box.Click(1, 0);
-         box.Click(4, 0, kShift);
-       },
-       {1, 4}},
-      {"a double click selects a word", "abc def ghi", [](MemoryBox& box) { box.Clicks(2, 5, 0); }, {4, 7}},
-      {"a triple click selects the paragraph with its line break", "abc def ghi\r\nnext",
-       [](MemoryBox& box) { box.Clicks(3, 5, 0); }, {0, 12}},
-      {"a drag after a double click goes by words", "abc def ghi jkl",
-       [](MemoryBox& box) {
-         const std::int64_t now = box.Now();
-         box.editor().Press(MemoryBox::X(5), MemoryBox::Y(0), 0, now);
-         box.editor().Release(MemoryBox::X(5), MemoryBox::Y(0));
-         box.editor().Press(MemoryBox::X(5), MemoryBox::Y(0), 0, now + 50);
-         box.editor().Move(MemoryBox::X(13), MemoryBox::Y(0));  // into "jkl"
-         box.editor().Release(MemoryBox::X(13), MemoryBox::Y(0));
-       },
-       {4, 15}},
-      {"a drag after a double click goes back by words", "abc def ghi",
-       [](MemoryBox& box) {
-         const std::int64_t now = box.Now();
-         box.editor().Press(MemoryBox::X(9), MemoryBox::Y(0), 0, now);
-         box.editor().Release(MemoryBox::X(9), MemoryBox::Y(0));
-         box.editor().Press(MemoryBox::X(9), MemoryBox::Y(0), 0, now + 50);
-         box.editor().Move(MemoryBox::X(1), MemoryBox::Y(0));
-       },
-       {11, 0}},
       {"an edit while a drag by paragraphs is held, then a move", "abc def\r\nghi jkl\r\nmno",
        [](MemoryBox& box) {
          const std::int64_t now = box.Now();
@@ -207,12 +226,6 @@ TEST(BoxEditorMouse, ClicksAndDrags) {
          box.editor().Move(MemoryBox::X(1), MemoryBox::Y(0));
        },
        {10, 0}},  // from the end of "xy", where the paragraph's end moved, up to the first paragraph's start
-      {"a click inside the selection puts the caret", "abcdef",
-       [](MemoryBox& box) {
-         box.Select(0, 5);
-         box.Click(2, 0);
-       },
-       {2, 2}},
       {"two clicks far apart are no double click", "abc def",
        [](MemoryBox& box) {
          const std::int64_t now = box.Now();
@@ -273,32 +286,19 @@ TEST(BoxEditorMouse, AutoScroll) {
   }
 }
 
-// The wheel: three lines a notch, the steps of a fine wheel added up, a
-// page a notch with Ctrl or Shift on Linux, never past the last page.
+// The wheel rows: three lines a notch, the steps of a fine wheel added up,
+// a page a notch with Ctrl or Shift on Linux, never past the last page.
 TEST(BoxEditorScrolling, Wheel) {
-  struct Case {
-    const char* name;
-    Platform platform;
-    std::vector<int> deltas;
-    Modifiers modifiers;
-    int top_line;
-  };
-  const Case cases[] = {
-      {"a notch down", Platform::kWindows, {-120}, 0, 3},
-      {"three fine steps make a notch", Platform::kLinux, {-40, -40, -40}, 0, 3},
-      {"a step short of a line waits", Platform::kBrowser, {-30}, 0, 0},
-      {"turning back drops what was kept", Platform::kLinux, {-30, 10, -30}, 0, 0},
-      {"Ctrl+wheel scrolls a page on Linux", Platform::kLinux, {-120}, kCtrl, 4},
-      {"Shift+wheel scrolls a page on Linux", Platform::kLinux, {-120}, kShift, 4},
-      {"never past the last page", Platform::kWindows, std::vector<int>(20, -120), 0, 46},
-      {"and back up", Platform::kWindows, {-120, 120}, 0, 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    MemoryBox box(c.platform, 10, 4);
-    box.SetText(Lines(50));
-    for (int delta : c.deltas) box.editor().Wheel(delta, c.modifiers);
-    EXPECT_EQ(box.Top(), box.editor().Document().ParagraphStart(c.top_line));
+  constexpr int kRows = 4;
+  for (const testing::WheelRowCase& c : testing::WheelRowCases()) {
+    for (Platform platform : c.platforms) {
+      SCOPED_TRACE(std::string(c.name) + " on " + Name(platform));
+      MemoryBox box(platform, 10, kRows);
+      box.SetText(Lines(50));
+      for (int delta : c.deltas) box.editor().Wheel(delta, c.modifiers);
+      const int top = c.last_page ? 50 - kRows : c.lines + c.pages * kRows;
+      EXPECT_EQ(box.Top(), box.editor().Document().ParagraphStart(top));
+    }
   }
 }
 

@@ -7,8 +7,11 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <QWheelEvent>
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
+#include "platform/box/mouse_rows.h"
 #include "platform/qt/edit_box_fixture.h"
 #include "platform/qt/qt_support.h"
 #include "platform/qt/view_text.h"
@@ -33,6 +36,28 @@ class BoxViewMouseTest : public EditBoxTest {
   }
   QWidget* Viewport() { return box_.viewport(); }
   QPoint At(int position) { return box_.CharacterRect(position).center(); }
+  // Where a place of the editor's mouse rows is on the view.
+  QPoint PointOf(const box::testing::MousePlace& place) {
+    const QRect character = box_.CharacterRect(place.index);
+    const QPoint on(character.left() + 2, character.center().y());
+    switch (place.where) {
+      case box::testing::MousePlace::kOn:
+        return on;
+      case box::testing::MousePlace::kPastRowEnd:
+        return {box_.CharacterRect(box_.Editor().LineAt(place.index).end).left() + 30, on.y()};
+      case box::testing::MousePlace::kBelowText:
+        break;
+    }
+    const QRect end = box_.CharacterRect(box_.Length());
+    return {on.x(), end.bottom() + end.height()};
+  }
+  void SendMouse(QEvent::Type type, QPoint at, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,
+                 std::uint64_t time) {
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at, Viewport()->mapToGlobal(at), button, buttons, modifiers);
+    event.setTimestamp(time);
+    QApplication::sendEvent(Viewport(), &event);
+  }
   // Lets the view's timers run until `done` holds, for at most a few
   // seconds; false if it never did.
   template <typename Done>
@@ -123,46 +148,58 @@ TEST_F(BoxViewMouseTest, ATripleClickSelectsTheParagraphWithItsLineEnd) {
   EXPECT_EQ(Bytes(), bytes) << "selecting changes no byte";
 }
 
-// The wheel: a fine wheel's or a touchpad's small steps add up to lines, and
-// with Ctrl or Shift held a notch scrolls a page, as in Qt's editor.
-TEST_F(BoxViewMouseTest, TheWheelsSmallStepsAddUpAndCtrlOrShiftScrollAPage) {
-  struct Case {
-    const char* name;
-    int delta;  // eighths of a degree, 120 a notch
-    int times;
-    Qt::KeyboardModifiers modifiers;
-    int lines;  // scrolled, in lines of a wheel setting of three a notch
-  } const cases[] = {
-      {"a notch", -120, 1, {}, 3},
-      {"four steps of a quarter notch", -30, 4, {}, 3},
-      {"a step of a quarter notch waits for more", -30, 1, {}, 0},
-      {"Ctrl and a notch: a page", -120, 1, Qt::ControlModifier, -1},
-      {"Shift and a notch: a page", -120, 1, Qt::ShiftModifier, -1},
-  };
-  QApplication::setWheelScrollLines(3);
-  for (const Case& c : cases) {
+// The editor's mouse rows, replayed on the real box with Qt's mouse events
+// at the places its view draws the characters named.
+TEST_F(BoxViewMouseTest, TheEditorsMouseRowsHoldOnTheRealBox) {
+  std::uint64_t now = 100000;
+  for (const box::testing::MouseRowCase& c : box::testing::MouseRowCases()) {
     SCOPED_TRACE(c.name);
-    Show(ManyLines());
-    const int page = box_.Editor().VisibleRows();
-    for (int i = 0; i < c.times; ++i) {
-      QWheelEvent wheel(QPointF(10, 10), Viewport()->mapToGlobal(QPointF(10, 10)), QPoint(0, 0), QPoint(0, c.delta),
-                        Qt::NoButton, c.modifiers, Qt::NoScrollPhase, false);
-      QApplication::sendEvent(Viewport(), &wheel);
+    Show(c.text);
+    box_.SetSelection(c.selection.anchor, c.selection.caret);
+    for (const box::testing::MouseGesture& gesture : c.gestures) {
+      now += 10000;  // no double click with the gesture before
+      const QPoint from = PointOf(gesture.from);
+      const Qt::KeyboardModifiers modifiers = gesture.modifiers & box::kShift ? Qt::ShiftModifier : Qt::NoModifier;
+      for (int i = 0; i < gesture.clicks; ++i) {
+        if (i > 0) SendMouse(QEvent::MouseButtonRelease, from, Qt::NoButton, modifiers, now + 50 * i - 10);
+        // Qt sends the second press of a double click as one event of its
+        // own, the third as a press again.
+        SendMouse(i == 1 ? QEvent::MouseButtonDblClick : QEvent::MouseButtonPress, from, Qt::LeftButton, modifiers,
+                  now + 50 * i);
+      }
+      QPoint last = from;
+      if (gesture.drag) {
+        last = PointOf(gesture.to);
+        SendMouse(QEvent::MouseMove, last, Qt::LeftButton, modifiers, now + 300);
+      }
+      SendMouse(QEvent::MouseButtonRelease, last, Qt::NoButton, modifiers, now + 310);
     }
-    const int lines = c.lines < 0 ? page : c.lines;
-    EXPECT_EQ(box_.Editor().TopLine().start, box_.Editor().Document().ParagraphStart(lines));
+    EXPECT_EQ(box_.CurrentSelection(), c.selection_after);
   }
 }
 
-// A drag after a double click goes on by whole words.
-TEST_F(BoxViewMouseTest, ADragAfterADoubleClickGoesByWords) {
-  Show("abc def ghi jkl");
-  QTest::mouseClick(Viewport(), Qt::LeftButton, {}, At(5));
-  QTest::mouseDClick(Viewport(), Qt::LeftButton, {}, At(5));
-  QMouseEvent move(QEvent::MouseMove, At(13), Viewport()->mapToGlobal(At(13)), Qt::NoButton, Qt::LeftButton, {});
-  QApplication::sendEvent(Viewport(), &move);
-  QTest::mouseRelease(Viewport(), Qt::LeftButton, {}, At(13));
-  EXPECT_EQ(box_.CurrentSelection(), (EditBox::Selection{4, 15})) << "from \"def\" to the end of \"jkl\"";
+// The editor's wheel rows, with Qt's wheel events and a wheel setting of
+// three lines a notch.
+TEST_F(BoxViewMouseTest, TheEditorsWheelRowsHoldOnTheRealBox) {
+  std::string fifty;
+  for (int i = 0; i < 50; ++i) fifty += (i ? "\r\n" : "") + std::string("line ") + std::to_string(i);
+  QApplication::setWheelScrollLines(3);
+  for (const box::testing::WheelRowCase& c : box::testing::WheelRowCases()) {
+    if (std::find(c.platforms.begin(), c.platforms.end(), box::Platform::kLinux) == c.platforms.end()) continue;
+    SCOPED_TRACE(c.name);
+    Show(fifty);
+    Qt::KeyboardModifiers modifiers;
+    if (c.modifiers & box::kCtrl) modifiers |= Qt::ControlModifier;
+    if (c.modifiers & box::kShift) modifiers |= Qt::ShiftModifier;
+    for (const int delta : c.deltas) {
+      QWheelEvent wheel(QPointF(10, 10), Viewport()->mapToGlobal(QPointF(10, 10)), QPoint(0, 0), QPoint(0, delta),
+                        Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(Viewport(), &wheel);
+    }
+    const int rows = box_.Editor().VisibleRows();
+    const int top = c.last_page ? 50 - rows : c.lines + c.pages * rows;
+    EXPECT_EQ(box_.Editor().TopLine().start, box_.Editor().Document().ParagraphStart(top));
+  }
 }
 
 }  // namespace

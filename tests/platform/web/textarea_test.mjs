@@ -7,8 +7,9 @@
 // QUORBEL_SCREENSHOT).
 import assert from 'node:assert/strict';
 import {after, before, describe, test} from 'node:test';
+import {pathToFileURL} from 'node:url';
 
-import {EditKey, Idle, LaunchBrowser, OpenProgram, Unit, kChromium, kUnits} from './browser.mjs';
+import {EditKey, Idle, LaunchBrowser, OpenProgram, Unit, WaitForWindow, kChromium, kUnits} from './browser.mjs';
 
 const kHtml = process.env.QUORBEL_HTML;
 if (!kHtml) throw new Error('QUORBEL_HTML names the page to test');
@@ -383,6 +384,70 @@ describe('a middle click', kLimit, () => {
     await page.keyboard.type('X');
     await Idle(page);
     assert.equal(await Value(page, kUnits.textBox), pastes[0].text + 'Xhello world');
+    await page.close();
+  });
+});
+
+describe('a screen reader in a long text', kLimit, () => {
+  // 160 000 units in lines of 64: the textarea holds a stretch of them.
+  const kLine = 'abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ.\n';
+  const kText = kLine.repeat(2500);
+  // What a reader reads: the textarea's value and its selection, and what
+  // the box holds at its own caret.
+  const Reader = (page, unit) => page.$eval(Input(unit), (input) => {
+    const dom = document.getElementById('screen').quorbelDom;
+    const text = dom.boxText(Number(input.dataset.unit));
+    const box = dom.boxes.get(Number(input.dataset.unit));
+    return {value: input.value, start: input.selectionStart, end: input.selectionEnd, text,
+            caret: box.caretAt, anchor: box.anchor, from: box.from};
+  });
+  // The textarea's text at its caret is the box's at the box's caret.
+  const AssertTruthful = (seen, name) => {
+    const at = seen.value.slice(seen.start, seen.start + 200);
+    assert.equal(at, seen.text.slice(seen.caret, seen.caret + at.length), `${name}: the reader's caret`);
+    assert.equal(seen.value.slice(0, seen.start), seen.text.slice(seen.caret - seen.start, seen.caret),
+                 `${name}: the reader's text before the caret`);
+  };
+
+  test('its caret is the box\'s, and the stretch moves on with it as it reads on line by line', async () => {
+    const page = await Open();
+    await page.evaluate((text) => document.getElementById('screen').quorbelDom.userEdit(7, text, 'all'), kText);
+    await Idle(page);
+    await page.focus(Unit(kUnits.textBox));
+    await Press(page, 'Home', 'Control');
+    await Idle(page);
+    let seen = await Reader(page, kUnits.textBox);
+    assert.ok(seen.value.length < kText.length, 'the textarea holds a stretch');
+    AssertTruthful(seen, 'at the start');
+    // The reader reads on: it puts the textarea's caret further on, a
+    // hundred lines each time, and reads them; 102 400 units is 1 600 lines.
+    const lines = 1600;
+    for (let i = 0; i < lines / 100; ++i) {
+      await page.$eval(Input(kUnits.textBox), (input) => {
+        let next = input.selectionEnd;
+        for (let line = 0; line < 100; ++line) next = input.value.indexOf('\n', next) + 1;
+        input.setSelectionRange(next, next);
+      });
+      await Settled(page);
+    }
+    seen = await Reader(page, kUnits.textBox);
+    assert.equal(seen.caret, lines * kLine.length, 'the box\'s caret went on with the reader\'s');
+    AssertTruthful(seen, 'after reading on');
+    assert.ok(seen.from > 0, 'the stretch moved on');
+    // A selection the reader makes there is the box's too.
+    await PlatformSelects(page, kUnits.textBox, seen.start, seen.start + 5);
+    await Settled(page);
+    seen = await Reader(page, kUnits.textBox);
+    assert.deepEqual([seen.anchor, seen.caret], [lines * kLine.length, lines * kLine.length + 5]);
+    assert.equal(seen.value.slice(seen.start, seen.end), 'abcde');
+    if (kChromium) {
+      // And the accessibility tree's textbox holds that stretch.
+      const cdp = await page.createCDPSession();
+      const {nodes} = await cdp.send('Accessibility.getFullAXTree');
+      await cdp.detach();
+      const box = nodes.find((node) => node.role?.value === 'textbox' && node.name?.value === 'TEXT');
+      assert.equal(box.value.value, seen.value);
+    }
     await page.close();
   });
 });

@@ -451,3 +451,16 @@ describe('a screen reader in a long text', kLimit, () => {
     await page.close();
   });
 });
+
+describe('the buttons', kLimit, () => {
+  test('hovering a button draws no dotted rectangle; the focus does', async () => {
+    const page = await Open();
+    const Outline = (unit) => page.$eval(Unit(unit), (button) => getComputedStyle(button).outlineStyle);
+    await page.focus(Unit(kUnits.textBox));
+    await page.hover(Unit(kUnits.reverse));
+    assert.equal(await Outline(kUnits.reverse), 'none', 'hovered');
+    await page.focus(Unit(kUnits.reverse));
+    assert.equal(await Outline(kUnits.reverse), 'dotted', 'focused');
+    await page.close();
+  });
+});

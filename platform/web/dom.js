@@ -574,9 +574,27 @@ var QuorbelDom = class {
   boxKey(unit, event) {
     if (event.isComposing || event.keyCode === 229) return;
     this.boxSelectionMoved(unit);
-    const name = event.key.length === 1 ? event.key.toLowerCase() : event.key;
+    let name = event.key.length === 1 ? event.key.toLowerCase() : event.key;
     if (!Object.hasOwn(this.codes.boxKey, name)) return;
-    const modifiers = this.modifiersOf(event);
+    let modifiers = this.modifiersOf(event);
+    if (QuorbelDom.onMac() && (event.metaKey || event.altKey)) {
+      // A Mac's keys, as its textarea takes them: Cmd+Left and Cmd+Right
+      // to the line's ends, Cmd+Up and Cmd+Down to the text's, Option+Left
+      // and Option+Right by words; Cmd+Backspace and Cmd+Delete are the
+      // browser's, whose line deletion (beforeinput) the box does.
+      const shift = event.shiftKey ? this.codes.modifier.shift : 0;
+      const ctrl = this.codes.modifier.ctrl;
+      const arrows = event.metaKey
+          ? {ArrowLeft: ['Home', 0], ArrowRight: ['End', 0], ArrowUp: ['Home', ctrl], ArrowDown: ['End', ctrl]}
+          : {ArrowLeft: ['ArrowLeft', ctrl], ArrowRight: ['ArrowRight', ctrl], Backspace: ['Backspace', ctrl],
+             Delete: ['Delete', ctrl]};
+      if (Object.hasOwn(arrows, name) && !event.ctrlKey) {
+        modifiers = arrows[name][1] | shift;
+        name = arrows[name][0];
+      } else if (event.metaKey && (name === 'Backspace' || name === 'Delete')) {
+        return;
+      }
+    }
     const key = this.codes.boxKey[name];
     const action = this.nameOf('keyAction', Module._quorbel_box_key(unit, key, modifiers));
     if (action === 'none' || action === 'paste') return;
@@ -609,6 +627,23 @@ var QuorbelDom = class {
       Key('Delete', false);
     } else if (type === 'deleteWordBackward') {
       Key('Backspace', true);
+    } else if (/^delete(Soft|Hard)Line(Backward|Forward)$/.test(type) || type === 'deleteEntireSoftLine') {
+      // A line's deletion (a Mac's Cmd+Backspace): the selection if there
+      // is one, else from the caret to the line's start or end, as the
+      // view breaks its lines; the whole line for deleteEntireSoftLine.
+      const box = this.boxes.get(unit);
+      const forward = /Forward$/.test(type);
+      const Move = (name, shift) => this.edit(unit, 'key', {
+        key: this.code('boxKey', name), modifiers: shift ? this.code('modifier', 'shift') : 0});
+      if (box.anchor === box.caretAt) {
+        if (type === 'deleteEntireSoftLine') {
+          Move('Home', false);
+          Move('End', true);
+        } else {
+          Move(forward ? 'End' : 'Home', true);
+        }
+      }
+      Key(forward || type === 'deleteEntireSoftLine' ? 'Delete' : 'Backspace', false);
     } else if (type === 'deleteWordForward') {
       Key('Delete', true);
     } else if (type === 'historyUndo') {
@@ -1074,6 +1109,9 @@ QuorbelDom.codeNames = {
   menuItem: ['undo', 'redo', 'cut', 'copy', 'paste', 'delete', 'selectAll', 'separator'],
 };
 QuorbelDom.messages = 0;
+// Whether the browser runs on a Mac, whose keys differ (boxKey).
+QuorbelDom.onMac = () => /^Mac/.test(navigator.platform || '') ||
+                         (navigator.userAgentData && navigator.userAgentData.platform === 'macOS');
 QuorbelDom.wordUnit = new RegExp('[\\p{L}\\p{N}_]', 'u');
 
 Module['dom'] = new QuorbelDom(Module['screen']);

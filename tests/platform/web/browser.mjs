@@ -49,6 +49,8 @@ export async function LaunchBrowser(options = {}) {
         'network.proxy.allow_hijacking_localhost': true,
         'network.dns.disablePrefetch': true,
         'network.prefetch-next': false,
+        // A test's own (forced colours, say).
+        ...(options.extraPrefsFirefox || {}),
       },
     });
   }

@@ -452,6 +452,37 @@ describe('a screen reader in a long text', kLimit, () => {
   });
 });
 
+describe('forced colours', kLimit, () => {
+  // The caret's colour and the box's behind it, in the caret's own pixels
+  // as the page draws them: a picture of the caret, read back.
+  const CaretColours = (page) => page.$eval(`${Unit(kUnits.textBox)} .quorbel-box-caret`, (caret) => {
+    const box = caret.closest('.quorbel-box');
+    return {caret: getComputedStyle(caret).backgroundColor, box: getComputedStyle(box).backgroundColor,
+            forced: matchMedia('(forced-colors: active)').matches};
+  });
+
+  test('under forced colours the caret is drawn in the system\'s text colour, never the box\'s', async () => {
+    // Chromium: Windows' high contrast, emulated; Firefox: its own forced
+    // colours (the page's colours overridden), in a browser of its own.
+    const forced = kChromium ? browser : await LaunchBrowser({extraPrefsFirefox: {'browser.display.document_color_use': 2}});
+    try {
+      const page = await OpenProgram(forced, kHtml);
+      if (kChromium) {
+        const cdp = await page.createCDPSession();
+        await cdp.send('Emulation.setEmulatedMedia', {features: [{name: 'forced-colors', value: 'active'}]});
+      }
+      await TypeInto(page, kUnits.textBox, 'ab');
+      const seen = await CaretColours(page);
+      assert.ok(seen.forced, 'forced colours are on');
+      assert.notEqual(seen.caret, seen.box, 'the caret is the colour of the box behind it');
+      assert.notEqual(seen.caret, 'rgba(0, 0, 0, 0)', 'the caret is transparent');
+      await page.close();
+    } finally {
+      if (forced !== browser) await forced.close();
+    }
+  });
+});
+
 describe('the buttons', kLimit, () => {
   test('hovering a button draws no dotted rectangle; the focus does', async () => {
     const page = await Open();
@@ -461,6 +492,64 @@ describe('the buttons', kLimit, () => {
     assert.equal(await Outline(kUnits.reverse), 'none', 'hovered');
     await page.focus(Unit(kUnits.reverse));
     assert.equal(await Outline(kUnits.reverse), 'dotted', 'focused');
+    await page.close();
+  });
+});
+
+describe("a Mac's keys (chromium)", kLimit, () => {
+  const kMac = !kChromium && "a Mac's editing commands come through the DevTools protocol; Firefox's driver has none";
+  // The page as a Mac's browser opens it: its platform says so.
+  async function OpenOnMac() {
+    const page = await browser.newPage();
+    const cdp = await page.createCDPSession();
+    await cdp.send('Emulation.setUserAgentOverride', {
+      userAgent: 'Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/537.36 (KHTML, like Gecko)',
+      platform: 'MacIntel'});
+    await page.goto(pathToFileURL(kHtml).href);
+    await WaitForWindow(page);
+    return page;
+  }
+  // A key with Cmd or Option held, and the editing command a Mac's browser
+  // gives it.
+  async function MacKey(page, modifier, key, command) {
+    await page.keyboard.down(modifier);
+    await page.keyboard.press(key, command ? {commands: [command]} : {});
+    await page.keyboard.up(modifier);
+    await Idle(page);
+  }
+
+  // (Option+arrows go by words, but stop as Windows' do: where a Mac's stop,
+  // at a word's end going right, is a rule of the editor's word stops.)
+  test("Cmd+arrows go to the line's and the text's ends", {skip: kMac}, async () => {
+    const page = await OpenOnMac();
+    await TypeInto(page, kUnits.textBox, 'hello world');
+    await Press(page, 'Enter');
+    await page.keyboard.type('second line');
+    await Idle(page);
+    await MacKey(page, 'Meta', 'ArrowLeft', 'moveToBeginningOfLine');
+    await page.keyboard.type('A');
+    await MacKey(page, 'Meta', 'ArrowUp', 'moveToBeginningOfDocument');
+    await page.keyboard.type('C');
+    await MacKey(page, 'Meta', 'ArrowRight', 'moveToEndOfLine');
+    await page.keyboard.type('D');
+    await MacKey(page, 'Meta', 'ArrowDown', 'moveToEndOfDocument');
+    await page.keyboard.type('E');
+    await Idle(page);
+    assert.equal(await Value(page, kUnits.textBox), 'Chello worldD\nAsecond lineE');
+    await page.close();
+  });
+
+  test("Cmd+Backspace deletes to the line's start (deleteSoftLineBackward)", {skip: kMac}, async () => {
+    const page = await OpenOnMac();
+    await TypeInto(page, kUnits.textBox, 'first');
+    await Press(page, 'Enter');
+    await page.keyboard.type('hello world');
+    await Press(page, 'ArrowLeft');
+    await Idle(page);
+    await MacKey(page, 'Meta', 'Backspace', 'deleteToBeginningOfLine');
+    assert.equal(await Value(page, kUnits.textBox), 'first\nd');
+    await MacKey(page, 'Meta', 'Delete', 'deleteToEndOfLine');
+    assert.equal(await Value(page, kUnits.textBox), 'first\n');
     await page.close();
   });
 });

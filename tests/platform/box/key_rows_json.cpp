@@ -8,12 +8,19 @@
 // (edit_rows.h): the longest line (0: the box's own), the text and
 // selection before, the steps (a key as above, {"type": text} or
 // {"paste": text}), the number of Ctrl+Z after them, and the text after.
+// With "mouse", the mouse rows (mouse_rows.h): the text, the selection
+// before and after, and each gesture: its place ({"index", "where": "on",
+// "pastRowEnd" or "belowText"}), its clicks, whether Shift is held, and for
+// a drag the place it goes to.  With "wheel", the platform's wheel rows:
+// the deltas in 120ths of a notch, the modifiers, and where the first line
+// shown ends up ({"lines", "pages", "lastPage"}).
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "edit_rows.h"
 #include "key_rows.h"
+#include "mouse_rows.h"
 
 namespace {
 
@@ -134,6 +141,52 @@ std::string EditRows(Platform platform) {
   return out + "\n]\n";
 }
 
+std::string PlaceJson(const quorbel::box::testing::MousePlace& place) {
+  using quorbel::box::testing::MousePlace;
+  const char* where = place.where == MousePlace::kOn           ? "on"
+                      : place.where == MousePlace::kPastRowEnd ? "pastRowEnd"
+                                                               : "belowText";
+  return "{\"index\": " + std::to_string(place.index) + ", \"where\": \"" + where + "\"}";
+}
+
+std::string MouseRows() {
+  std::string out = "[";
+  for (const quorbel::box::testing::MouseRowCase& row : quorbel::box::testing::MouseRowCases()) {
+    if (out.size() > 1) out += ",";
+    out += "\n {\"name\": " + Json(row.name) + ", \"text\": " + Json(row.text) + ", \"selection\": [" +
+           std::to_string(row.selection.anchor) + ", " + std::to_string(row.selection.caret) +
+           "], \"selectionAfter\": [" + std::to_string(row.selection_after.anchor) + ", " +
+           std::to_string(row.selection_after.caret) + "], \"gestures\": [";
+    for (std::size_t i = 0; i < row.gestures.size(); ++i) {
+      const quorbel::box::testing::MouseGesture& gesture = row.gestures[i];
+      out += std::string(i ? ", " : "") + "{\"from\": " + PlaceJson(gesture.from) +
+             ", \"clicks\": " + std::to_string(gesture.clicks) +
+             ", \"shift\": " + ((gesture.modifiers & quorbel::box::kShift) ? "true" : "false");
+      if (gesture.drag) out += ", \"to\": " + PlaceJson(gesture.to);
+      out += "}";
+    }
+    out += "]}";
+  }
+  return out + "\n]\n";
+}
+
+std::string WheelRows(Platform platform) {
+  std::string out = "[";
+  for (const quorbel::box::testing::WheelRowCase& row : quorbel::box::testing::WheelRowCases()) {
+    bool on = false;
+    for (const Platform p : row.platforms) on = on || p == platform;
+    if (!on) continue;
+    if (out.size() > 1) out += ",";
+    out += "\n {\"name\": " + Json(row.name) + ", \"deltas\": [";
+    for (std::size_t i = 0; i < row.deltas.size(); ++i) out += (i ? ", " : "") + std::to_string(row.deltas[i]);
+    out += std::string("], \"shift\": ") + ((row.modifiers & quorbel::box::kShift) ? "true" : "false") +
+           ", \"ctrl\": " + ((row.modifiers & quorbel::box::kCtrl) ? "true" : "false") +
+           ", \"lines\": " + std::to_string(row.lines) + ", \"pages\": " + std::to_string(row.pages) +
+           ", \"lastPage\": " + (row.last_page ? "true" : "false") + "}";
+  }
+  return out + "\n]\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -146,11 +199,23 @@ int main(int argc, char** argv) {
   } else if (std::strcmp(name, "browser") == 0) {
     platform = Platform::kBrowser;
   } else {
-    std::fprintf(stderr, "usage: %s linux|windows|browser [edits]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s linux|windows|browser [edits|mouse|wheel]\n", argv[0]);
     return 2;
   }
-  const bool edits = argc > 2 && std::strcmp(argv[2], "edits") == 0;
-  const std::string out = edits ? EditRows(platform) : KeyRows(platform);
+  const std::string table = argc > 2 ? argv[2] : "";
+  std::string out;
+  if (table.empty()) {
+    out = KeyRows(platform);
+  } else if (table == "edits") {
+    out = EditRows(platform);
+  } else if (table == "mouse") {
+    out = MouseRows();
+  } else if (table == "wheel") {
+    out = WheelRows(platform);
+  } else {
+    std::fprintf(stderr, "usage: %s linux|windows|browser [edits|mouse|wheel]\n", argv[0]);
+    return 2;
+  }
   std::fputs(out.c_str(), stdout);
   return 0;
 }

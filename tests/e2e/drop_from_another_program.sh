@@ -11,35 +11,13 @@ set -euo pipefail
 here=$(dirname "$(realpath "$0")")
 # shellcheck source-path=SCRIPTDIR source=../lib/virtual_display.sh
 source "$here/../lib/virtual_display.sh"
+# shellcheck source-path=SCRIPTDIR source=../lib/desktop_test.sh
+source "$here/../lib/desktop_test.sh"
 
 program=$(realpath "$1")
 source_program=$(realpath "$2")
 title="Quorbel V1.0 - Falnor"
-failures=0
-work=$(mktemp -d)
-pids=()
-
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-check() {  # check NAME EXPECTED ACTUAL
-  if [ "$2" == "$3" ]; then
-    echo "ok   - $1"
-  else
-    echo "FAIL - $1: expected [$2], got [$3]"
-    failures=$((failures + 1))
-  fi
-}
-
-start_virtual_display "$work"
-pids+=("$virtual_display_pid")
-export DISPLAY="$virtual_display"
-openbox --sm-disable >/dev/null 2>&1 &
-pids+=($!)
-sleep 1
+start_desktop
 
 (cd / && exec "$program") >"$work/log" 2>&1 &
 pids+=($!)
@@ -108,8 +86,4 @@ said=$(drag_to $((window_X + 100)) $((window_Y + 60)) application/octet-stream)
 check "what is not text is refused, and the other program keeps it" "ignore [from ]" "$said"
 check "and TEXT is as it was" "from AB" "$(box_text 60)"
 
-if ((failures)); then
-  echo "the program printed:"
-  sed 's/^/  | /' "$work/log" | tail -n 20
-  exit 1
-fi
+end_of_checks

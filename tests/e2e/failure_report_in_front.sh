@@ -15,37 +15,12 @@
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR source=../lib/virtual_display.sh
 source "$(dirname "$(realpath "$0")")/../lib/virtual_display.sh"
+# shellcheck source-path=SCRIPTDIR source=../lib/desktop_test.sh
+source "$(dirname "$(realpath "$0")")/../lib/desktop_test.sh"
 
 program=$(realpath "$1")
 title="Quorbel V1.0 - Falnor"
-failures=0
-passes=0
-work=$(mktemp -d)
-pids=()
-
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-check() {  # check NAME EXPECTED ACTUAL
-  if [ "$2" == "$3" ]; then
-    echo "ok   - $1"
-    passes=$((passes + 1))
-  else
-    echo "FAIL - $1: expected [$2], got [$3]"
-    failures=$((failures + 1))
-    if [ -s "$work/log" ]; then echo "  the program printed:"; sed 's/^/  | /' "$work/log" | tail -n 20; fi
-  fi
-}
-
-start_virtual_display "$work"
-pids+=("$virtual_display_pid")
-export DISPLAY="$virtual_display"
-openbox --sm-disable >/dev/null 2>&1 &
-pids+=($!)
-sleep 1
+start_desktop
 
 # 50 MiB of text on one line, for the clipboard.
 head -c $((50 << 20)) /dev/zero | tr '\0' 'a' >"$work/text"
@@ -135,5 +110,4 @@ run_row "转换 of 50 MiB under 1000 MB" 1000000000 yes
 run_row "a paste of 50 MiB with 100 MiB to spare" +$((100 << 20)) no
 run_row "a paste of 50 MiB with 180 MiB to spare" +$((180 << 20)) no
 
-echo "$passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+end_of_checks

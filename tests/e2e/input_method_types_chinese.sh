@@ -16,38 +16,17 @@ if [ -z "${QUORBEL_TEST_SESSION:-}" ]; then
 fi
 # shellcheck source-path=SCRIPTDIR source=../lib/virtual_display.sh
 source "$here/../lib/virtual_display.sh"
+# shellcheck source-path=SCRIPTDIR source=../lib/desktop_test.sh
+source "$here/../lib/desktop_test.sh"
 # shellcheck source-path=SCRIPTDIR source=../lib/input_method.sh
 source "$here/../lib/input_method.sh"
 
 program=$(realpath "$1")
 title="Quorbel V1.0 - Falnor"
-failures=0
-work=$(mktemp -d)
-pids=()
-
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  if [ -n "${QUORBEL_KEEP:-}" ]; then cp "$work"/*.png "$work/locations" "$QUORBEL_KEEP"/ 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-check() {  # check NAME DETAIL COMMAND...: passes when COMMAND does
-  local name=$1 detail=$2
-  shift 2
-  if "$@"; then
-    echo "ok   - $name"
-  else
-    echo "FAIL - $name: $detail"
-    failures=$((failures + 1))
-  fi
-}
-
-start_virtual_display "$work"
-pids+=("$virtual_display_pid")
-export DISPLAY="$virtual_display"
-openbox --sm-disable >/dev/null 2>&1 &
-pids+=($!)
+if [ -n "${QUORBEL_KEEP:-}" ]; then
+  trap 'cp "$work"/*.png "$work/locations" "$QUORBEL_KEEP"/ 2>/dev/null || true; cleanup' EXIT
+fi
+start_desktop
 if ! start_input_method "$work"; then
   echo "FAIL - ibus with its Pinyin engine did not come up:"
   sed 's/^/  | /' "$work/ibus-log" | tail -n 20
@@ -102,22 +81,20 @@ read -r w1 h1 x1 y1 <<<"$(changed "$work/row1-before.png" "$work/row1-composing.
 read -r w2 h2 x2 y2 <<<"$(changed "$work/row2-before.png" "$work/row2-composing.png")"
 # The engine shows its choice as it is composed (中): a character of the
 # box's font is wider than a caret's blink.
-check "the composition shows on the first row" "what changed: ${w1}x$h1 at $x1,$y1" \
-  test "$w1" -ge 8
-check "on the second row it shows there and nothing else changes" \
-  "row 1: ${w1}x$h1 at $x1,$y1; row 2: ${w2}x$h2 at $x2,$y2" \
-  test "$w2" -ge $((w1 - 4)) -a "$h2" -le $((h1 + 2)) -a "$y2" -gt $((y1 + h1 / 2))
+check "the composition shows on the first row (what changed: ${w1}x$h1 at $x1,$y1)" yes \
+  "$( [ "$w1" -ge 8 ] && echo yes)"
+check "on the second row it shows there and nothing else changes (row 1: ${w1}x$h1 at $x1,$y1; row 2: ${w2}x$h2 at $x2,$y2)" \
+  yes "$( [ "$w2" -ge $((w1 - 4)) ] && [ "$h2" -le $((h1 + 2)) ] && [ "$y2" -gt $((y1 + h1 / 2)) ] && echo yes)"
 
 xdotool key --delay 100 ctrl+a ctrl+c
 sleep 0.3
 text=$(xclip -selection clipboard -o 2>/dev/null | tr '\n' '|')
-check "the engine's choice lands once, at the caret" "the box holds [$text]" \
-  test "$text" == "first line|second line中|third line"
+check "the engine's choice lands once, at the caret" "first line|second line中|third line" "$text"
 
 read -r rx1 ry1 <<<"${row1_location:-0 0}"
 read -r rx2 ry2 <<<"${row2_caret_location:-0 0}"
-check "the input method follows the caret a row down" "told [$row1_location], then [$row2_caret_location]" \
-  test -n "$row1_location" -a $((ry2 - ry1)) -ge 8 -a $((ry2 - ry1)) -le 40
+check "the input method follows the caret a row down (told [$row1_location], then [$row2_caret_location])" yes \
+  "$( [ -n "$row1_location" ] && [ $((ry2 - ry1)) -ge 8 ] && [ $((ry2 - ry1)) -le 40 ] && echo yes)"
 
 # The window moves; the next composition is placed by the caret's new place.
 xdotool key --delay 100 End
@@ -135,13 +112,8 @@ read -r mx my <<<"${moved_location:-0 0}"
 read -r nx ny <<<"$(xdotool getwindowgeometry --shell "$window" | awk -F= '/^X=/ { x = $2 } /^Y=/ { y = $2 } END { print x, y }')"
 dx=$((nx - wx))
 dy=$((ny - wy))
-check "after the window moves the input method is told the caret's new place" \
-  "window moved by $dx,$dy; told [$committed_location] before, [$moved_location] after" \
-  test $((my - cy)) -ge $((dy - 2)) -a $((my - cy)) -le $((dy + 2)) \
-  -a $((mx - cx)) -ge $((dx - 2)) -a $((mx - cx)) -le $((dx + 40))
+check "after the window moves the input method is told the caret's new place (window moved by $dx,$dy; told [$committed_location] before, [$moved_location] after)" \
+  yes "$( [ $((my - cy)) -ge $((dy - 2)) ] && [ $((my - cy)) -le $((dy + 2)) ] &&
+          [ $((mx - cx)) -ge $((dx - 2)) ] && [ $((mx - cx)) -le $((dx + 40)) ] && echo yes)"
 
-if ((failures)); then
-  echo "the program printed:"
-  sed 's/^/  | /' "$work/log" | tail -n 20
-  exit 1
-fi
+end_of_checks

@@ -9,40 +9,13 @@
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR source=../lib/virtual_display.sh
 source "$(dirname "$(realpath "$0")")/../lib/virtual_display.sh"
+# shellcheck source-path=SCRIPTDIR source=../lib/desktop_test.sh
+source "$(dirname "$(realpath "$0")")/../lib/desktop_test.sh"
 
 program=$(realpath "$1")
 screenshot=${2:-}
 title="Quorbel V1.0 - Falnor"
-failures=0
-passes=0
-work=$(mktemp -d)
-pids=()
-
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-check() {  # check NAME EXPECTED ACTUAL
-  if [ "$2" == "$3" ]; then
-    echo "ok   - $1"
-    passes=$((passes + 1))
-  else
-    echo "FAIL - $1: expected [$2], got [$3]"
-    failures=$((failures + 1))
-    if [ -s "$work/log" ]; then echo "  the program printed:"; sed 's/^/  | /' "$work/log" | tail -n 40; fi
-  fi
-}
-
-# A display of 1024 x 768 on a free number, and a window manager for the
-# close button and Alt+F4.
-start_virtual_display "$work"
-pids+=("$virtual_display_pid")
-export DISPLAY="$virtual_display"
-openbox --sm-disable >/dev/null 2>&1 &
-pids+=($!)
-sleep 1
+start_desktop
 
 # Starts the program from another folder, with arguments it must ignore
 # ("-platform offscreen" would hide the window if they were taken), and
@@ -106,5 +79,4 @@ wmctrl -c "$title"
 finish
 check "the close button ends with exit code 0" 0 "$code"
 
-echo "$passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+end_of_checks

@@ -9,25 +9,15 @@
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR source=../lib/virtual_display.sh
 source "$(dirname "$(realpath "$0")")/../lib/virtual_display.sh"
+# shellcheck source-path=SCRIPTDIR source=../lib/desktop_test.sh
+source "$(dirname "$(realpath "$0")")/../lib/desktop_test.sh"
 
 here=$(dirname "$(realpath "$0")")
 program=$(realpath "$1")
-work=$(mktemp -d)
-pids=()
-
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
 
 # Qt's offscreen platform has no bridge to the accessibility bus: the
 # program must run on X.
-start_virtual_display "$work"
-pids+=("$virtual_display_pid")
-export DISPLAY="$virtual_display"
-openbox --sm-disable >/dev/null 2>&1 &
-pids+=($!)
+start_desktop
 
 # The session bus starts the accessibility bus when the listener asks for
 # it.  The listener runs in the system's python3, whose modules the Debian

@@ -41,11 +41,50 @@ void BoxView::TextChanged() {
 
 void BoxView::Focus(bool focused) {
   focused_ = focused;
+  if (focused) found_ = false;
   if (!focused) {
     composition_.clear();
     editor_->CancelMouse();
   }
   SchedulePaint();
+}
+
+BoxView::Found BoxView::Find(std::u16string_view needle, bool backward) {
+  Found found;
+  if (needle.empty()) return found;
+  const std::u16string_view text = editor_->Text();
+  const auto fold = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; };
+  const auto same = [&](char16_t a, char16_t b) { return fold(a) == fold(b); };
+  const box::BoxEditor::Selection selection = editor_->CurrentSelection();
+  const int from = backward ? selection.Start() : selection.End();
+  int before = -1, after = -1, first = -1, last = -1, ordinal_before = 0;
+  for (auto at = text.begin();;) {
+    const auto hit = std::search(at, text.end(), needle.begin(), needle.end(), same);
+    if (hit == text.end()) break;
+    const int position = static_cast<int>(hit - text.begin());
+    ++found.count;
+    if (first < 0) first = position;
+    last = position;
+    if (position < from) {
+      before = position;
+      ++ordinal_before;
+    }
+    if (after < 0 && position >= from) after = position;
+    at = hit + 1;
+  }
+  if (found.count == 0) return found;
+  int chosen;
+  if (backward) {
+    chosen = before >= 0 ? before : last;
+    found.ordinal = before >= 0 ? ordinal_before : found.count;
+  } else {
+    chosen = after >= 0 ? after : first;
+    found.ordinal = after >= 0 ? ordinal_before + 1 : 1;
+  }
+  editor_->SetSelection(chosen, chosen + static_cast<int>(needle.size()));
+  found_ = true;
+  SchedulePaint();
+  return found;
 }
 
 void BoxView::Paint() {
@@ -54,8 +93,9 @@ void BoxView::Paint() {
   box::BoxLines& lines = editor.Lines();
   const int rows = rows_;
   const box::BoxEditor::Selection selection = editor.CurrentSelection();
-  const int selection_from = focused_ ? selection.Start() : 0;
-  const int selection_to = focused_ ? selection.End() : 0;
+  const bool marked = focused_ || found_;
+  const int selection_from = marked ? selection.Start() : 0;
+  const int selection_to = marked ? selection.End() : 0;
   const int caret = selection.caret;
   const box::BoxLines::Line caret_line = editor.CaretLine();
   box::BoxLines::Line line = editor.TopLine();

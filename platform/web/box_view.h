@@ -80,6 +80,15 @@ class BoxView {
   // touchpad's pixels).
   void Wheel(double lines, box::Modifiers modifiers);
   void Focus(bool focused);
+  // The page's find: the next (or, `backward`, the previous) place of
+  // `needle` after the selection (before it), round the text's end, ASCII
+  // letters of either case alike; selected and shown, marked even while
+  // the find's own field has the focus.  Gives its ordinal, from 1, and
+  // how many there are: {0, 0} for none.
+  struct Found {
+    int ordinal = 0, count = 0;
+  };
+  Found Find(std::u16string_view needle, bool backward);
   // Draws the rows on screen, and brings the accessible textarea up to date.
   void Paint();
 
@@ -88,6 +97,7 @@ class BoxView {
   box::BoxEditor* editor_;
   int rows_ = 1;  // the rows on screen, the last perhaps in part
   bool focused_ = false;
+  bool found_ = false;  // the selection is the find's: marked while unfocused
   std::u16string composition_;
   // What falls short of the smallest step the editor's wheel takes.
   double wheel_remainder_ = 0;

@@ -125,6 +125,17 @@ EMSCRIPTEN_KEEPALIVE void quorbel_box_select(int unit, int anchor, int caret) {
   if (quorbel::web::BoxView* view = ViewOf(unit)) view->Select(anchor, caret);
 }
 
+// The page's find in the box: the next or previous place of the text
+// (BoxView::Find) selected; writes its ordinal and the count into `out`.
+EMSCRIPTEN_KEEPALIVE void quorbel_box_find(int unit, const char16_t* text, int units, int backward, int* out) {
+  quorbel::web::BoxView::Found found;
+  if (quorbel::web::BoxView* view = ViewOf(unit)) {
+    found = view->Find(std::u16string_view(text, static_cast<std::size_t>(std::max(0, units))), backward != 0);
+  }
+  out[0] = found.ordinal;
+  out[1] = found.count;
+}
+
 // The caret to (x, y) of the box, in its own pixels (a middle click, whose
 // paste follows).
 EMSCRIPTEN_KEEPALIVE void quorbel_box_place_caret(int unit, double x, double y) {

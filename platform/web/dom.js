@@ -172,6 +172,10 @@ var QuorbelDom = class {
       this.onResize = () => this.fit();
       addEventListener('resize', this.onResize);
     }
+    if (!this.onFindKey) {
+      this.onFindKey = (event) => this.findKey(event);
+      document.addEventListener('keydown', this.onFindKey, true);
+    }
     this.units.set(this.code('unit', 'window'), window);
   }
 
@@ -374,6 +378,7 @@ var QuorbelDom = class {
     // A script's focus on the box (and the browser's) goes to its textarea.
     element.addEventListener('focus', () => input.focus({preventScroll: true}));
     input.addEventListener('focus', () => {
+      this.findUnit = unit;  // the box the page's find searches first
       element.classList.add('quorbel-focused');
       Module._quorbel_box_focus(unit, 1);
     });
@@ -651,6 +656,100 @@ var QuorbelDom = class {
     } else if (type === 'historyRedo') {
       Key('y', true);
     }
+  }
+
+  // The page's find, over a box's whole text (the browser's own would find
+  // only what the page holds: the rows on screen and the textarea's stretch
+  // around the caret): Ctrl+F (Cmd+F) opens its field; Enter, F3 and
+  // Ctrl+G find the next place, with Shift the previous, in the box that
+  // had the focus last, then in the other; the box selects it, shows it
+  // and marks it.  Esc closes the field and gives the box the focus again.
+  findKey(event) {
+    if (!this.window || this.window.hidden || event.altKey) return;
+    const ctrl = event.ctrlKey || event.metaKey;
+    const key = event.key.length === 1 ? event.key.toLowerCase() : event.key;
+    const open = this.find && !this.find.bar.hidden;
+    if (ctrl && key === 'f' && !event.shiftKey) {
+      this.openFind();
+    } else if (key === 'F3' || (ctrl && key === 'g')) {
+      if (!this.find || !this.find.field.value) this.openFind();
+      else this.findNext(event.shiftKey);
+    } else if (open && event.target === this.find.field && key === 'Enter') {
+      this.findNext(event.shiftKey);
+    } else if (open && this.find.bar.contains(event.target) && key === 'Escape') {
+      this.closeFind();
+    } else {
+      return;
+    }
+    event.preventDefault();
+    event.stopPropagation();
+  }
+
+  openFind() {
+    if (!this.find) {
+      const bar = document.createElement('div');
+      bar.className = 'quorbel-find';
+      bar.setAttribute('role', 'search');
+      const field = document.createElement('input');
+      field.type = 'text';
+      field.spellcheck = false;
+      field.setAttribute('aria-label', '查找 Find');
+      const status = document.createElement('span');
+      status.className = 'quorbel-find-status';
+      status.setAttribute('role', 'status');
+      const Button = (text, label, act) => {
+        const button = document.createElement('button');
+        button.type = 'button';
+        button.textContent = text;
+        button.title = label;
+        button.setAttribute('aria-label', label);
+        button.addEventListener('mousedown', (event) => event.preventDefault());
+        button.addEventListener('click', act);
+        return button;
+      };
+      bar.append(field, status, Button('\u2191', '上一个 Previous', () => this.findNext(true)),
+                 Button('\u2193', '下一个 Next', () => this.findNext(false)),
+                 Button('\u00D7', '关闭 Close', () => this.closeFind()));
+      document.body.append(bar);
+      this.find = {bar, field, status};
+    }
+    const find = this.find;
+    find.bar.hidden = false;
+    const rect = this.window.getBoundingClientRect();
+    find.bar.style.top = Math.max(0, rect.top) + 'px';
+    find.bar.style.left = Math.max(0, rect.right - find.bar.offsetWidth) + 'px';
+    find.field.focus();
+    find.field.select();
+  }
+
+  closeFind() {
+    if (!this.find) return;
+    this.find.bar.hidden = true;
+    this.focus(this.findUnit !== undefined ? this.findUnit : this.boxes.keys().next().value);
+  }
+
+  findNext(backward) {
+    const find = this.find;
+    const needle = find.field.value;
+    if (!needle) return;
+    const units = [...this.boxes.keys()];
+    let unit = this.findUnit !== undefined ? this.findUnit : units[units.length - 1];
+    const pointer = Module._malloc(2 * needle.length + 8);
+    const out = pointer + 2 * needle.length + (needle.length % 2 ? 2 : 0);
+    QuorbelDom.write(needle, pointer);
+    let ordinal = 0, count = 0;
+    for (const tried of [unit, ...units.filter((other) => other !== unit)]) {
+      Module._quorbel_box_find(tried, pointer, needle.length, backward ? 1 : 0, out);
+      ordinal = HEAP32[out >> 2];
+      count = HEAP32[(out >> 2) + 1];
+      if (count) {
+        unit = tried;
+        break;
+      }
+    }
+    Module._free(pointer);
+    if (count) this.findUnit = unit;
+    find.status.textContent = count ? `${ordinal}/${count}` : '找不到 Not found';
   }
 
   // The platform moved the textarea's caret or selection since the view set
@@ -1068,6 +1167,11 @@ var QuorbelDom = class {
   ended(code) {
     if (this.onResize) removeEventListener('resize', this.onResize);
     this.onResize = null;
+    if (this.onFindKey) document.removeEventListener('keydown', this.onFindKey, true);
+    this.onFindKey = null;
+    this.closeMenu();
+    if (this.find) this.find.bar.remove();
+    this.find = null;
     this.queue = [];
     this.wake = null;
     for (const box of this.boxes.values()) clearInterval(box.autoScroll);

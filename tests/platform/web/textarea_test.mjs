@@ -452,6 +452,71 @@ describe('a screen reader in a long text', kLimit, () => {
   });
 });
 
+describe("the page's find over a box's whole text", kLimit, () => {
+  // 200 000 units, "Needle" at 150 000 and again at 190 000: far past the
+  // textarea's stretch around the caret at the start.
+  const kFiller = 'abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ.\n';
+  const kAt = [150_000, 190_000];
+  const kText = (() => {
+    let text = kFiller.repeat(Math.ceil(200_000 / kFiller.length)).slice(0, 200_000);
+    for (const at of kAt) text = text.slice(0, at) + 'Needle' + text.slice(at + 6);
+    return text;
+  })();
+  const Marked = (page) => page.$$eval(`${Unit(kUnits.textBox)} .quorbel-selected`,
+                                       (spans) => spans.map((span) => span.textContent).join(''));
+  const Selection = (page) => page.evaluate(() => {
+    const box = document.getElementById('screen').quorbelDom.boxes.get(7);
+    return [box.anchor, box.caretAt];
+  });
+
+  test('Ctrl+F, a word and Enter: the box shows and marks each place in turn, F3 goes on, Esc back to the box',
+       async () => {
+    const page = await Open();
+    await page.evaluate((text) => document.getElementById('screen').quorbelDom.userEdit(7, text, 'all'), kText);
+    await Idle(page);
+    await page.focus(Unit(kUnits.textBox));
+    await Press(page, 'Home', 'Control');
+    await Idle(page);
+    await Press(page, 'f', 'Control');
+    await page.keyboard.type('needle');
+    await Press(page, 'Enter');
+    await Idle(page);
+    assert.deepEqual(await Selection(page), [kAt[0], kAt[0] + 6]);
+    assert.equal(await Marked(page), 'Needle', 'the place is shown and marked');
+    assert.equal(await page.$eval('.quorbel-find-status', (status) => status.textContent), '1/2');
+    await Press(page, 'F3');
+    await Idle(page);
+    assert.deepEqual(await Selection(page), [kAt[1], kAt[1] + 6]);
+    assert.equal(await Marked(page), 'Needle');
+    assert.equal(await page.$eval('.quorbel-find-status', (status) => status.textContent), '2/2');
+    await Press(page, 'F3', 'Shift');
+    await Idle(page);
+    assert.deepEqual(await Selection(page), [kAt[0], kAt[0] + 6]);
+    // Esc: the box has the focus again, the place selected; typing replaces it.
+    await Press(page, 'Escape');
+    await page.keyboard.type('X');
+    await Idle(page);
+    const text = await Value(page, kUnits.textBox);
+    assert.equal(text.slice(kAt[0] - 2, kAt[0] + 3), kText.slice(kAt[0] - 2, kAt[0]) + 'X' + kText.slice(kAt[0] + 6, kAt[0] + 8));
+    await page.close();
+  });
+
+  test('a word in neither box is not found, and nothing moves', async () => {
+    const page = await Open();
+    await TypeInto(page, kUnits.textBox, 'hello world');
+    await Press(page, 'f', 'Control');
+    await page.keyboard.type('absent');
+    await Press(page, 'Enter');
+    await Idle(page);
+    assert.match(await page.$eval('.quorbel-find-status', (status) => status.textContent), /Not found/);
+    await Press(page, 'Escape');
+    await page.keyboard.type('!');
+    await Idle(page);
+    assert.equal(await Value(page, kUnits.textBox), 'hello world!');
+    await page.close();
+  });
+});
+
 describe('forced colours', kLimit, () => {
   // The caret's colour and the box's behind it, in the caret's own pixels
   // as the page draws them: a picture of the caret, read back.

@@ -70,6 +70,23 @@ BoxEditor::Line BoxEditor::CaretLine() {
   return lines_.LineAt(position);
 }
 
+std::optional<BoxEditor::Line> BoxEditor::ShownCaretLine() {
+  const int caret = selection_.caret;
+  Line line = TopLine();
+  if (caret < line.start) return std::nullopt;
+  for (int row = 0; row <= VisibleRows(); ++row) {
+    // The lines up to the caret's are measured now: its own costs little.
+    if (caret <= line.end || !lines_.NextLine(&line)) return CaretLine();
+  }
+  return std::nullopt;
+}
+
+BoxEditor::Place BoxEditor::PlaceOfCaret() {
+  const std::optional<Line> line = ShownCaretLine();
+  if (!line) return {0, selection_.caret < top_ ? -1 : VisibleRows() + 1};
+  return PlaceOf(selection_.caret, *line);
+}
+
 BoxEditor::Line BoxEditor::TopLine() {
   const Line line = lines_.LineAt(std::min(top_, Length()));
   top_ = line.start;

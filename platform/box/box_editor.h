@@ -182,6 +182,11 @@ class BoxEditor {
   // The line the caret is shown on: after End on a line the view cut, that
   // line, though the caret's position starts the next one.
   Line CaretLine();
+  // The caret's line when it is one of the rows shown (or the part row
+  // below them), else nothing: found from the top line, so that a caret far
+  // beyond the view (after Ctrl+A in a line of megabytes) costs no measure
+  // of the text up to it.  What a view paints and where it says the caret is.
+  std::optional<Line> ShownCaretLine();
   // The line that holds `position`.
   Line LineAt(int position);
   // The first line shown, made whole again after an edit.
@@ -197,7 +202,9 @@ class BoxEditor {
     int row = 0;
   };
   Place PlaceOf(int position, const Line& line);
-  Place PlaceOfCaret() { return PlaceOf(selection_.caret, CaretLine()); }
+  // The caret's place; for a caret out of the view, row -1 above it or
+  // VisibleRows() + 1 below it, at x 0.
+  Place PlaceOfCaret();
   // The position a click at (x, y) puts the caret at: on the row there (the
   // first or last row above or below the text), nearest x; past the end of
   // a line the view broke, before its last character, which the next row's

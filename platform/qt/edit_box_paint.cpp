@@ -124,7 +124,7 @@ void EditBox::paintEvent(QPaintEvent*) {
   box::BoxRows rows(&editor_, composed);
   box::BoxLines& lines = editor_.Lines();
 
-  const box::BoxLines::Line caret_line = editor_.CaretLine();
+  const std::optional<box::BoxLines::Line> caret_line = editor_.ShownCaretLine();
   box::BoxRows::Row row = rows.First();
   for (qreal y = kMargin; y < viewport()->height(); y += height) {
     const std::u16string_view row_units = rows.TextOf(row);
@@ -221,7 +221,7 @@ void EditBox::paintEvent(QPaintEvent*) {
       const int index = composed->cursor - composed->RowStart(row.composed);
       painter.fillRect(QRectF(x_at(index), y, 1, height), colours.color(group, QPalette::Text));
     }
-    const bool caret_here = row.composed < 0 && row.line == caret_line;
+    const bool caret_here = row.composed < 0 && caret_line && row.line == *caret_line;
     if (caret_here && show_caret) {
       painter.fillRect(QRectF(x_at(index_of(caret)), y, 1, height), colours.color(group, QPalette::Text));
     }

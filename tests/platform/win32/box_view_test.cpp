@@ -16,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/box/edit_rows.h"
 #include "platform/box/key_rows.h"
+#include "platform/box/mouse_rows.h"
 #include "platform/platform.h"
 #include "platform/win32/edit_box.h"
 #include "platform/win32/window_fixture.h"
@@ -140,6 +142,151 @@ TEST_F(BoxViewTest, TheEditorsKeyRowsHoldOnTheRealBox) {
   }
 }
 
+// The editor's edit rows, replayed on the real box: keys and typing through
+// the keyboard (SendInput), pastes through the Windows clipboard and
+// Ctrl+V, then Ctrl+Z as often as the row says.
+TEST_F(BoxViewTest, TheEditorsEditRowsHoldOnTheRealBox) {
+  for (const box::testing::EditRowCase& c : box::testing::EditRowCases()) {
+    SCOPED_TRACE(c.name);
+    if (c.max_line_bytes != 0) win32::SetMaxLineBytesForTesting(static_cast<std::size_t>(c.max_line_bytes));
+    Show(c.before);
+    SetFocus(Box());
+    View().SetSelection(c.selection.anchor, c.selection.caret);
+    for (const box::testing::EditStep& step : c.steps) {
+      const std::string utf8 = testing::Utf8(std::wstring(step.text.begin(), step.text.end()));
+      switch (step.kind) {
+        case box::testing::EditStep::kKey:
+          testing::PressKey(VirtualKeyOf(step.key), (step.modifiers & box::kShift) != 0,
+                            (step.modifiers & box::kCtrl) != 0, (step.modifiers & box::kAlt) != 0);
+          break;
+        case box::testing::EditStep::kType:
+          testing::Type(utf8);
+          break;
+        case box::testing::EditStep::kPaste:
+          testing::Paste(utf8);
+          break;
+      }
+    }
+    for (int i = 0; i < c.undos; ++i) testing::PressKey('Z', false, true);
+    EXPECT_EQ(Bytes(), c.after);
+    win32::SetMaxLineBytesForTesting(box::kMaxLineBytes);
+  }
+}
+
+// The mouse as the box receives it: a press, WM_LBUTTONDBLCLK for a second
+// one in quick succession (the class asks for double clicks), a press
+// again for a third; moves with the button held; the keys held in each
+// message's wParam.
+class BoxMouseTest : public BoxViewTest {
+ protected:
+  // The height of the view's rows, from where it puts a second line.
+  static int RowHeight() {
+    Show("a\r\nb");
+    const LRESULT first = SendMessageW(Box(), EM_POSFROMCHAR, 0, 0);
+    const LRESULT second = SendMessageW(Box(), EM_POSFROMCHAR, 3, 0);
+    return static_cast<short>(HIWORD(second)) - static_cast<short>(HIWORD(first));
+  }
+  // Where a place of the editor's mouse rows is on the view, from where it
+  // draws the character named (EM_POSFROMCHAR) and its row's height.
+  static POINT PointOfPlace(const box::testing::MousePlace& place, int row_height) {
+    const POINT on = PointOf(static_cast<int>(View().EditUnitOf(place.index)));
+    switch (place.where) {
+      case box::testing::MousePlace::kOn:
+        return on;
+      case box::testing::MousePlace::kPastRowEnd: {
+        RECT format;
+        SendMessageW(Box(), EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+        return {format.right - 2, on.y};
+      }
+      case box::testing::MousePlace::kBelowText:
+        break;
+    }
+    const int last = static_cast<int>(SendMessageW(Box(), WM_GETTEXTLENGTH, 0, 0)) - 1;
+    return {on.x, PointOf(last).y + row_height + row_height / 2};
+  }
+  // A gesture's presses start a count of their own: a press at the place
+  // of the one before, within the double-click time, would count on.
+  static void WaitOutDoubleClick(POINT at) {
+    if (std::abs(at.x - last_press_.x) > GetSystemMetrics(SM_CXDOUBLECLK) ||
+        std::abs(at.y - last_press_.y) > GetSystemMetrics(SM_CYDOUBLECLK)) {
+      return;
+    }
+    const DWORD since = GetTickCount() - last_press_tick_;
+    if (since <= GetDoubleClickTime()) Sleep(GetDoubleClickTime() - since + 20);
+  }
+  static void Gesture(const box::testing::MouseGesture& gesture, int row_height) {
+    const WPARAM keys = (gesture.modifiers & box::kShift) != 0 ? MK_SHIFT : 0;
+    const POINT from = PointOfPlace(gesture.from, row_height);
+    WaitOutDoubleClick(from);
+    Mouse(WM_MOUSEMOVE, from, keys);
+    for (int i = 0; i < gesture.clicks; ++i) {
+      if (i > 0) Mouse(WM_LBUTTONUP, from, keys);
+      Mouse(i == 1 ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN, from, MK_LBUTTON | keys);
+    }
+    last_press_ = from;
+    last_press_tick_ = GetTickCount();
+    POINT last = from;
+    if (gesture.drag) {
+      last = PointOfPlace(gesture.to, row_height);
+      Mouse(WM_MOUSEMOVE, last, MK_LBUTTON | keys);
+    }
+    Mouse(WM_LBUTTONUP, last, keys);
+  }
+  static inline POINT last_press_ = {-1000, -1000};
+  static inline DWORD last_press_tick_ = 0;
+};
+
+// The editor's mouse rows, replayed on the real box at the places its view
+// draws the characters named; the selection compared in the view's units,
+// with its direction.
+TEST_F(BoxMouseTest, TheEditorsMouseRowsHoldOnTheRealBox) {
+  const int row_height = RowHeight();
+  ASSERT_GT(row_height, 0);
+  for (const box::testing::MouseRowCase& c : box::testing::MouseRowCases()) {
+    SCOPED_TRACE(c.name);
+    Show(c.text);
+    SetFocus(Box());
+    View().SetSelection(c.selection.anchor, c.selection.caret);
+    for (const box::testing::MouseGesture& gesture : c.gestures) Gesture(gesture, row_height);
+    EXPECT_EQ(View().CurrentSelection(), c.selection_after);
+    EXPECT_EQ(Bytes(), c.text) << "the mouse changes no byte";
+  }
+}
+
+// The editor's wheel rows of Windows, as WM_MOUSEWHEEL messages to the box
+// with the focus, with Windows' wheel setting of three lines a notch.
+TEST_F(BoxMouseTest, TheEditorsWheelRowsHoldOnTheRealBox) {
+  UINT notch = 0;
+  SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &notch, 0);
+  ASSERT_EQ(notch, 3u) << "the rows count three lines a notch";
+  const int row_height = RowHeight();
+  ASSERT_GT(row_height, 0);
+  std::string fifty;
+  for (int i = 0; i < 50; ++i) fifty += (i ? "\r\n" : "") + std::string("line ") + std::to_string(i);
+  for (const box::testing::WheelRowCase& c : box::testing::WheelRowCases()) {
+    if (std::find(c.platforms.begin(), c.platforms.end(), box::Platform::kWindows) == c.platforms.end()) continue;
+    SCOPED_TRACE(c.name);
+    Show(fifty);
+    SetFocus(Box());
+    RECT client;
+    GetClientRect(Box(), &client);
+    POINT screen = {client.right / 2, client.bottom / 2};
+    ClientToScreen(Box(), &screen);
+    const WORD keys = static_cast<WORD>(((c.modifiers & box::kCtrl) != 0 ? MK_CONTROL : 0) |
+                                        ((c.modifiers & box::kShift) != 0 ? MK_SHIFT : 0));
+    for (const int delta : c.deltas) {
+      PostMessageW(Box(), WM_MOUSEWHEEL, MAKEWPARAM(keys, static_cast<WORD>(static_cast<short>(delta))),
+                   MAKELPARAM(screen.x, screen.y));
+      Pump();
+    }
+    RECT format;
+    SendMessageW(Box(), EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+    const int rows = std::max(1, static_cast<int>(format.bottom - format.top) / row_height);
+    const int top = c.last_page ? 50 - rows : c.lines + c.pages * rows;
+    EXPECT_EQ(SendMessageW(Box(), EM_GETFIRSTVISIBLELINE, 0, 0), top);
+  }
+}
+
 TEST_F(BoxViewTest, TypingReplacesTheSelection) {
   Show(kTwoLines);
   SetFocus(Box());
@@ -210,9 +357,10 @@ TEST_F(BoxViewTest, APasteBeyondTheLimitIsRefused) {
   SendMessageW(Box(), EM_SETLIMITTEXT, 0, 0);
 }
 
-// Every way the user changes a box keeps its lines within the longest it
-// takes: an edit that would pass it is refused and changes nothing, as a
-// paste is; one whose lines each fit is taken.
+// The ways Windows changes a box beyond the editor's edit rows (typing
+// within a line, the edit messages, an input method's character, a drop)
+// keep its lines within the longest it takes: an edit that would pass it
+// is refused and changes nothing; one whose lines each fit is taken.
 TEST_F(BoxViewTest, AnEditThatWouldMakeALineTooLongIsRefused) {
   struct Case {
     const char* name;
@@ -221,16 +369,8 @@ TEST_F(BoxViewTest, AnEditThatWouldMakeALineTooLongIsRefused) {
     std::function<void()> act;
     std::string after;
   } const cases[] = {
-      {"typing", "01234567", 8, 8, [] { testing::Type("x"); }, "01234567"},
       {"typing in the middle", "01234567", 3, 3, [] { testing::Type("x"); }, "01234567"},
       {"typing over a selection of the same size", "01234567", 3, 4, [] { testing::Type("x"); }, "012x4567"},
-      {"Enter, both lines fitting", "01234567", 4, 4, [] { testing::PressKey(VK_RETURN); }, "0123\r\n4567"},
-      {"a paste", "012345", 6, 6,
-       [] {
-         SetClipboard(L"xyz");
-         testing::PressKey('V', false, true);
-       },
-       "012345"},
       {"EM_REPLACESEL", "01234567", 8, 8,
        [] { SendMessageW(Box(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"xyzab")); }, "01234567"},
       {"EM_REPLACESEL joining two lines", "0123\r\n4567", 4, 6,
@@ -341,27 +481,6 @@ TEST_F(BoxViewTest, UndoAndRedoStepThroughTheUsersEdits) {
   EXPECT_EQ(Bytes(), "ab\r\nx?yz");
 }
 
-TEST_F(BoxViewTest, TheMouseClicksSelectsAndSelectsWords) {
-  Show("abc def ghi");
-  SetFocus(Box());
-  Click(PointOf(5));
-  EXPECT_EQ(Selection(), std::make_pair(DWORD{5}, DWORD{5})) << "a click";
-  Click(PointOf(9), MK_SHIFT);
-  EXPECT_EQ(Selection(), std::make_pair(DWORD{5}, DWORD{9})) << "Shift+click extends";
-  Mouse(WM_LBUTTONDOWN, PointOf(1), MK_LBUTTON);
-  Mouse(WM_MOUSEMOVE, PointOf(6), MK_LBUTTON);
-  Mouse(WM_LBUTTONUP, PointOf(6));
-  EXPECT_EQ(Selection(), std::make_pair(DWORD{1}, DWORD{6})) << "a drag selects";
-  Click(PointOf(5));
-  Mouse(WM_LBUTTONDBLCLK, PointOf(5), MK_LBUTTON);
-  Mouse(WM_LBUTTONUP, PointOf(5));
-  EXPECT_EQ(Selection(), std::make_pair(DWORD{4}, DWORD{7})) << "a double click selects the word";
-  Mouse(WM_LBUTTONDOWN, PointOf(5), MK_LBUTTON);
-  Mouse(WM_LBUTTONUP, PointOf(5));
-  EXPECT_EQ(Selection(), std::make_pair(DWORD{0}, DWORD{11})) << "a triple click selects the paragraph";
-  EXPECT_EQ(Bytes(), "abc def ghi");
-}
-
 TEST_F(BoxViewTest, ADragHeldBelowTheBoxScrollsAndSelects) {
   std::string lines;
   for (int i = 0; i < 100; ++i) lines += "line\r\n";
@@ -384,23 +503,6 @@ TEST_F(BoxViewTest, ADragHeldBelowTheBoxScrollsAndSelects) {
   EXPECT_EQ(Selection().first, 0u);
   EXPECT_GT(Selection().second, 6u * static_cast<DWORD>(first));
   EXPECT_EQ(Bytes(), lines);
-}
-
-TEST_F(BoxViewTest, TheWheelScrolls) {
-  std::string lines;
-  for (int i = 0; i < 100; ++i) lines += "line\r\n";
-  Show(lines);
-  SendMessageW(Box(), WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 0);
-  UINT notch = 3;
-  SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &notch, 0);
-  EXPECT_EQ(SendMessageW(Box(), EM_GETFIRSTVISIBLELINE, 0, 0), static_cast<LRESULT>(notch));
-  SendMessageW(Box(), WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0);
-  EXPECT_EQ(SendMessageW(Box(), EM_GETFIRSTVISIBLELINE, 0, 0), 0);
-  // A fine wheel's small steps add up: eight of a quarter notch scroll as
-  // far as two notches.
-  const WPARAM quarter = MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA / 4));
-  for (int i = 0; i < 8; ++i) SendMessageW(Box(), WM_MOUSEWHEEL, quarter, 0);
-  EXPECT_EQ(SendMessageW(Box(), EM_GETFIRSTVISIBLELINE, 0, 0), static_cast<LRESULT>(2 * notch));
 }
 
 TEST_F(BoxViewTest, SelectedTextDraggedToTheOtherBoxMovesThere) {
@@ -587,17 +689,8 @@ TEST_F(BoxViewTest, TheViewShowsWhatIsPutInAtItsTopAndStopsAtTheLastPage) {
   EXPECT_EQ(SendMessageW(Box(), EM_GETFIRSTVISIBLELINE, 0, 0), 10);
 }
 
-// A drag after a double click goes on by whole words, and a drag that
-// moves text within the box is one step of the undo history.
-TEST_F(BoxViewTest, ADragAfterADoubleClickGoesByWordsAndAMoveIsOneStep) {
-  Show("abc def ghi jkl");
-  SetFocus(Box());
-  Click(PointOf(5));
-  Mouse(WM_LBUTTONDBLCLK, PointOf(5), MK_LBUTTON);
-  Mouse(WM_MOUSEMOVE, PointOf(13), MK_LBUTTON);
-  Mouse(WM_LBUTTONUP, PointOf(13));
-  EXPECT_EQ(Selection(), std::make_pair(DWORD{4}, DWORD{15})) << "from \"def\" to the end of \"jkl\"";
-
+// A drag that moves text within the box is one step of the undo history.
+TEST_F(BoxViewTest, ADragThatMovesTextIsOneStep) {
   Show("abc def ghi");
   SetFocus(Box());
   Select(0, 3);  // "abc"

@@ -253,6 +253,9 @@ void BoxEditor::Replace(int from, int to, std::u16string_view text) {
   document_->Replace(from, to, text);
   const int delta = static_cast<int>(text.size()) - (to - from);
   lines_.OnContentsChange(from, to - from, static_cast<int>(text.size()));
+  // A long text is measured ahead while the platform is idle.
+  constexpr int kLongText = 64 * 1024;
+  if (Length() >= kLongText) host_->LayOutLater();
   const auto shift = [&](int position) {
     if (position >= to) return position + delta;
     if (position > from) return from;
@@ -269,6 +272,12 @@ void BoxEditor::Replace(int from, int to, std::u16string_view text) {
   top_ = shift_top(top_);
   top_anchor_ = shift_top(top_anchor_);
   host_->Invalidate();
+}
+
+bool BoxEditor::LayOutSome() {
+  // About a millisecond or two of measuring a step.
+  constexpr int kUnitsAStep = 512 * 1024;
+  return lines_.LayOutSome(kUnitsAStep);
 }
 
 void BoxEditor::ReplaceTold(int from, int to, std::u16string_view text) {

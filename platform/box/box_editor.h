@@ -106,6 +106,10 @@ class EditorHost {
   virtual void Scrolled() {}
   // A change of kBusyUnits or more is under way (the wait cursor), or done.
   virtual void Busy(bool /*busy*/) {}
+  // The text has long lines not measured yet: call BoxEditor::LayOutSome
+  // when the platform is idle, until it returns false.  Without it, they
+  // are measured when first shown.
+  virtual void LayOutLater() {}
   // The user's edit was refused (a beep, where the platform's box beeps).
   virtual void Refused() {}
   // Whether the platform's own limit takes the edit (EDIT's EM_LIMITTEXT).
@@ -275,6 +279,9 @@ class BoxEditor {
   void Wheel(int delta, Modifiers modifiers);
   // Scrolls by `lines` (down when positive), never past the last page.
   void ScrollLines(int lines);
+  // Measures a step of the long lines not measured yet (see
+  // EditorHost::LayOutLater); false when none is left.
+  bool LayOutSome();
 
  private:
   struct Change {

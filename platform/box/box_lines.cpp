@@ -97,6 +97,7 @@ ParagraphLines* BoxLines::LinesOf(const LineText::Paragraph& paragraph) {
 
 void BoxLines::ForgetAll() {
   ++generation_;
+  lay_out_from_ = 0;
   for (Measured& measured : measured_) measured = {};
 }
 
@@ -266,6 +267,7 @@ std::u16string_view BoxLines::TextOf(const Line& line) {
 
 void BoxLines::OnContentsChange(int position, int removed, int added) {
   const LineText::Paragraph paragraph = text_->ParagraphAt(position);
+  lay_out_from_ = std::min(lay_out_from_, paragraph.position);
   const LineText::Paragraph last = text_->ParagraphAt(position + added);
   const int paragraphs = text_->ParagraphCount();
   const int paragraphs_before = paragraph_count_;
@@ -373,6 +375,24 @@ void BoxLines::Forget(int from, int to) {
     at = paragraph.position + paragraph.length + 1;
     if (at > to || at > length) return;
   }
+}
+
+bool BoxLines::LayOutSome(int units) {
+  const int length = text_->Length();
+  // Short paragraphs are passed over, a bounded number a call too.
+  constexpr int kParagraphsACall = 4096;
+  for (int passed = 0; lay_out_from_ <= length && passed < kParagraphsACall; ++passed) {
+    const LineText::Paragraph paragraph = text_->ParagraphAt(lay_out_from_);
+    if (paragraph.length >= kMeasureAtOnceUnits) {
+      ParagraphLines* lines = LinesOf(paragraph);
+      if (!lines->complete) {
+        MeasureTo(paragraph, lines, lines->starts[lines->valid - 1] + units);
+        return true;
+      }
+    }
+    lay_out_from_ = paragraph.position + paragraph.length + 1;
+  }
+  return lay_out_from_ <= length;
 }
 
 void BoxLines::LayOutAll() {

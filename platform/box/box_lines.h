@@ -136,6 +136,11 @@ class BoxLines {
   void OnContentsChange(int position, int removed, int added);
   // Measures the paragraphs that hold positions [from, to) anew.
   void Forget(int from, int to);
+  // Measures the long paragraphs' lines ahead of need, about `units` of
+  // them a call, going on where the last call stopped: called while the
+  // view is idle, so that a later jump to the end of a long text finds its
+  // lines measured.  False once every long paragraph is measured to its end.
+  bool LayOutSome(int units);
   // Measures every long paragraph to its end now, so that a jump to the end
   // of a long text does not measure it then.
   void LayOutAll();
@@ -167,6 +172,7 @@ class BoxLines {
   static constexpr std::size_t kMeasuredUnits = 1024;  // longer lines are not kept
   Measured measured_[2];
   std::size_t next_measured_ = 0;
+  int lay_out_from_ = 0;  // where LayOutSome goes on: a paragraph's position
 
   LineText* text_;
   Measure measure_;

@@ -210,6 +210,12 @@ void EditBox::Scrolled() {
   if (hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
 }
 
+void EditBox::LayOutLater() {
+  // A zero timer runs when the loop has nothing else to do: a step at a
+  // time, so that a key waits for one step at most.
+  if (!lay_out_.isActive()) lay_out_.start(0, this);
+}
+
 void EditBox::Busy(bool busy) {
   // The wait cursor stays up until the event loop runs again: after the
   // views have been laid out and painted, which happens before the loop

@@ -151,6 +151,7 @@ class EditBox : public QAbstractScrollArea, private box::BoxHost {
   void SelectionChanged() override;
   void Scrolled() override;
   void Busy(bool busy) override;
+  void LayOutLater() override;
   void Refused() override;
   int DoubleClickMs() override;
   double DoubleClickDistance() override;
@@ -191,6 +192,7 @@ class EditBox : public QAbstractScrollArea, private box::BoxHost {
   bool caret_shown_ = true;
   QBasicTimer blink_;
   QBasicTimer auto_scroll_;
+  QBasicTimer lay_out_;  // measures long lines ahead while the loop is idle
   QString preedit_;
   int preedit_caret_ = 0;
   bool preedit_caret_shown_ = true;

@@ -198,6 +198,10 @@ void EditBox::timerEvent(QTimerEvent* event) {
     editor_.AutoScrollTick();
     return;
   }
+  if (event->timerId() == lay_out_.timerId()) {
+    if (!editor_.LayOutSome()) lay_out_.stop();
+    return;
+  }
   if (event->timerId() != blink_.timerId()) {
     QAbstractScrollArea::timerEvent(event);
     return;

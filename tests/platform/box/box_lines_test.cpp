@@ -286,6 +286,32 @@ TEST(BoxLinesTest, AnEditAtALinesStartMayChangeTheLineBeforeTheLast) {
   }
 }
 
+// Long paragraphs measured ahead, a step at a time, with edits between the
+// steps: the lines come out as a fresh measure's.
+TEST(BoxLinesTest, LongParagraphsAreMeasuredAheadAStepAtATime) {
+  const std::u16string words[] = {u"a ", u"bb ", u"ccc ", u"dddd ", u"中文", u"eeeeeeeee "};
+  std::mt19937 random(20270103);
+  std::u16string long_paragraph;
+  while (long_paragraph.size() < 40000) long_paragraph += words[random() % std::size(words)];
+  Breaker b(long_paragraph + u"\nshort\n" + long_paragraph, 23);
+  int steps = 0;
+  while (b.lines.LayOutSome(1000)) {
+    ++steps;
+    if (steps % 10 == 5) {
+      // An edit in the first paragraph, behind where the steps are.
+      const std::u16string inserted = words[random() % std::size(words)];
+      const int at = static_cast<int>(random() % 30000);
+      b.document.Replace(at, at + 1, inserted);
+      b.lines.OnContentsChange(at, 1, static_cast<int>(inserted.size()));
+    }
+    ASSERT_LT(steps, 1000) << "the steps come to an end";
+  }
+  EXPECT_GT(steps, 40) << "a step measures about as many units as it is given";
+  EXPECT_FALSE(b.lines.LayOutSome(1000)) << "nothing is left";
+  Breaker fresh(b.document.Text(), 23);
+  EXPECT_EQ(AllLines(b.lines, b.document), AllLines(fresh.lines, fresh.document));
+}
+
 TEST(BoxLinesTest, ANewWidthOrFontMeasuresAnew) {
   Breaker b(u"ab cd ef gh", 6);
   EXPECT_EQ(AllLines(b.lines, b.document), (Lines{u"ab cd ", u"ef gh|"}));

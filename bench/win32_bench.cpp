@@ -12,7 +12,8 @@
 //
 // With --keys, after each 转换: a key, Backspace, Enter and Ctrl+End at the
 // top and at the end of the listing, each also right after an edit at the
-// other end, until painted.
+// other end, and Backspace at the top where the program's EM_SETSEL put the
+// caret with the view still at the end, until painted.
 //
 // Usage: win32_bench [--runs N] [--keys] [KiB...]   (default: 8 32 128 512 1024, 3 runs each)
 #include <windows.h>
@@ -187,6 +188,13 @@ void PrintKeys() {
   time("Enter at the top", [] { return PressMs(VK_RETURN, false, L'\r'); });
   time("Ctrl+End after Enter at the top", [] { return PressMs(VK_END, true); });
   time("Enter at the end, after the top's edit", [] { return PressMs(VK_RETURN, false, L'\r'); });
+  // The program's EM_SETSEL puts the caret near the top and, as EDIT's does,
+  // does not scroll: the view still shows the end when Backspace comes.
+  move(VK_END, true);
+  SendMessageW(win32::ControlWindow(hex), EM_SETSEL, 4, 4);
+  Settle();
+  time("Backspace at the top set by EM_SETSEL, the end shown",
+       [] { return PressMs(VK_BACK, false); });
   for (const Timed& t : timed) {
     std::printf("    %-44s %8.1f ms%s\n", t.name, t.ms, t.took ? " (an edit)" : "");
   }

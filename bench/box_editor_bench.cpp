@@ -90,6 +90,8 @@ void Run(int mib) {
       {"Backspace at the end, after one at the top",
        [&](box::BoxEditor& e) { top(e); key(e, box::BoxKey::kRight); backspace(e); end(e); }, backspace},
       {"Ctrl+End, after Enter at the top", [&](box::BoxEditor& e) { top(e); enter(e); }, end},
+      {"Ctrl+End, after Backspace at the top",
+       [&](box::BoxEditor& e) { top(e); key(e, box::BoxKey::kRight); backspace(e); }, end},
       // The program's selection at the top (EM_SETSEL, say), which does not
       // scroll: the view still shows the end when the key comes.
       {"Backspace at the top, the view at the end",

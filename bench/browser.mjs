@@ -11,7 +11,15 @@
 //     and font given the finished listing until painted, and a key in it;
 //     反转 of the 1 MiB listing likewise;
 //   - the peak memory of the page's process after 转换 of 10 MiB and a key,
-//     against a page whose bare textarea is given the listing and a key.
+//     against a page whose bare textarea is given the listing and a key;
+//   - edits in the largest listing the page takes (转换 of the most text
+//     whose listing fits a line of the Hex box): a key, Backspace, Enter
+//     and Ctrl+End at its top and at its end, and a key right after an
+//     edit at the other end, each from the key's event to the program idle
+//     with the page's layout done (its work: the budget, 20 ms) and to the
+//     next frame painted (which waits for the browser's frames too).
+// QUORBEL_BENCH names the parts to run (open, convert, memory, edits; all
+// by default), joined by commas.
 // It runs as well on a page whose boxes are textareas (an older build), so
 // that figures before and after a change can be set side by side.
 // Usage: node bench/browser.mjs quorbel.html
@@ -28,6 +36,7 @@ const LaunchBrowser = () => LaunchTestBrowser({protocolTimeout: 30 * 60 * 1000})
 const html = process.argv[2];
 if (!html) throw new Error('usage: node bench/browser.mjs quorbel.html');
 const kRuns = 9;
+const kParts = new Set((process.env.QUORBEL_BENCH || 'open,convert,memory,edits').split(','));
 const kBytes = 1 << 20;
 
 const Median = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)];
@@ -165,7 +174,7 @@ const kMarks = {page: 'quorbel-page-script', program: 'quorbel-program-script',
                 started: 'quorbel-program-started', shown: 'quorbel-window-shown',
                 painted: 'quorbel-window-painted'};
 const steps = [];
-for (let i = 0; i < kRuns; ++i) {
+for (let i = 0; i < (kParts.has('open') ? kRuns : 0); ++i) {
   const browser = await LaunchBrowser();
   const page = await OpenProgram(browser, html);
   await page.waitForFunction(() => performance.getEntriesByName('quorbel-window-painted').length > 0);
@@ -182,7 +191,7 @@ const floorPage = join(floorFolder, 'floor.html');
 writeFileSync(floorPage, '<!doctype html><meta charset="utf-8"><title>floor</title>' +
                          '<script>performance.mark("first-script")</script>');
 const floor = [];
-for (let i = 0; i < kRuns; ++i) {
+for (let i = 0; i < (kParts.has('open') ? kRuns : 0); ++i) {
   const browser = await LaunchBrowser();
   const page = await browser.newPage();
   await page.goto(pathToFileURL(floorPage).href);
@@ -191,11 +200,13 @@ for (let i = 0; i < kRuns; ++i) {
 }
 rmSync(floorFolder, {recursive: true});
 const Step = (key) => Ms(Median(steps.map((m) => m[key])));
+if (kParts.has('open')) {
 console.log(`open to window shown: ${Step('shown')} (painted by ${Step('painted')}), median of ${kRuns} ` +
             '(budget 300 ms)');
 console.log(`  of which: page's first script at ${Step('page')} (a page of one line: ` +
             `${Ms(Median(floor))}), program's script run by ${Step('program')}, ` +
             `program started (its WebAssembly compiled) by ${Step('started')}`);
+}
 
 const ratio = (a, b) => (Median(a) / Median(b)).toFixed(2);
 
@@ -241,11 +252,15 @@ async function Convert(name, source, runs, budget, reverse) {
   await browser.close();
 }
 
-await Convert('1 MiB', text, kRuns, 0.5, true);
 const text10 = SampleText(10 * kBytes);
-await Convert('10 MiB', text10, 3, 0.3, false);
+if (kParts.has('convert')) {
+  await Convert('1 MiB', text, kRuns, 0.5, true);
+  await Convert('10 MiB', text10, 3, 0.3, false);
+}
 
-if (!kChromium) {
+if (!kParts.has('memory')) {
+  // not asked for
+} else if (!kChromium) {
   console.log('peak memory: Chromium only (the DevTools protocol names the page\'s process)');
 } else {
   // Each in a browser of its own: the program converts 10 MiB and takes a
@@ -269,3 +284,82 @@ if (!kChromium) {
   console.log(`peak memory, 转换 of 10 MiB and a key: ${oursPeak.toFixed(0)} MB, floor ${floorPeak.toFixed(0)} MB, ` +
               `ratio ${(oursPeak / floorPeak).toFixed(2)} (budget 1.3)`);
 }
+
+// The time of what `press` does in the focused box, from its key's event to
+// the program idle with the page's layout done (the program's own time and
+// the layout's, without the wait for a frame between them), and to the
+// next frame painted.
+async function TimeEdit(page, press) {
+  await page.evaluate(() => {
+    const dom = document.getElementById('screen').quorbelDom;
+    window.editTimed = new Promise((resolve) => {
+      window.addEventListener('keydown', (event) => {
+        const start = performance.now();
+        // A task after the key's own (a message: a timer may wait for the
+        // next frame).
+        const channel = new MessageChannel();
+        channel.port1.onmessage = async () => {
+          await dom.idle();
+          // The program's work, to its last paint, and the layout it asks
+          // of the page, done now rather than in the next frame.
+          const laying = performance.now();
+          for (const box of dom.boxes.values()) void (box.input.scrollHeight + box.rows.offsetHeight);
+          const work = Math.max(0, (dom.doneAt || laying) - start) + performance.now() - laying;
+          requestAnimationFrame(() => setTimeout(() => resolve({work, painted: performance.now() - start}), 0));
+        };
+        channel.port2.postMessage(0);
+      }, {once: true, capture: true});
+    });
+  });
+  await press();
+  return page.evaluate(() => window.editTimed);
+}
+
+async function Edits(runs) {
+  const browser = await LaunchBrowser();
+  const page = await OpenProgram(browser, html);
+  // The most lines of the sample whose listing (3 bytes a byte) fits a line
+  // of the Hex box: the page's own limit.
+  const line = SampleText(1);
+  const lineBytes = [...line].reduce((n, ch) => n + (ch.charCodeAt(0) < 0x80 ? 1 : 2), 1);
+  const source = line.repeat(Math.floor(64 * kBytes / 3 / lineBytes));
+  await SetText(page, source);
+  const convert = await TimeInPage(page, '[data-unit="4"]');
+  const listing = (await BoxText(page, 5)).length;
+  if (listing < 60 * kBytes) throw new Error(`转换 gave a listing of ${listing} units only`);
+  const Key = (key, modifier) => async () => {
+    if (modifier) await page.keyboard.down(modifier);
+    await page.keyboard.press(key);
+    if (modifier) await page.keyboard.up(modifier);
+  };
+  await page.focus('[data-unit="5"]');
+  const rows = {};
+  const Add = (name, time) => (rows[name] = rows[name] || []).push(time);
+  for (const [place, go, other] of [['top', Key('Home', 'Control'), Key('End', 'Control')],
+                                    ['end', Key('End', 'Control'), Key('Home', 'Control')]]) {
+    for (let i = 0; i < runs; ++i) {
+      await go();
+      Add(`a key at the ${place}`, await TimeEdit(page, Key('x')));
+      Add(`Backspace at the ${place}`, await TimeEdit(page, Key('Backspace')));
+      Add(`Enter at the ${place}`, await TimeEdit(page, Key('Enter')));
+      await Key('Backspace')();
+      Add(`Ctrl+End at the ${place}`, await TimeEdit(page, Key('End', 'Control')));
+      // A key at this place right after an edit at the other end.
+      await other();
+      await Key('x')();
+      await Key('Backspace')();
+      await go();
+      Add(`a key at the ${place} right after an edit at the other end`, await TimeEdit(page, Key('x')));
+      await Key('Backspace')();
+      await page.evaluate(() => document.getElementById('screen').quorbelDom.idle());
+    }
+  }
+  console.log(`edits in the largest listing (${(listing / kBytes).toFixed(1)} MiB, 转换 in ${Ms(convert)}), ` +
+              `median of ${runs}: the work (budget 20 ms); to the next frame painted`);
+  for (const [name, times] of Object.entries(rows)) {
+    console.log(`  ${name}: ${Ms(Median(times.map((t) => t.work)))}; ${Ms(Median(times.map((t) => t.painted)))}`);
+  }
+  await browser.close();
+}
+
+if (kParts.has('edits')) await Edits(5);

@@ -10,9 +10,15 @@ namespace quorbel::web {
 namespace {
 
 // The accessible textarea holds the whole text up to this many units, else
-// this many around the caret: a textarea lays its whole value out on every
-// change, which costs about 3 ms for this many.
-constexpr int kAccessibleUnits = 32 * 1024;
+// this many around the caret (a screen reader's stretch of some hundred
+// lines, which moves on with the caret): a textarea lays its whole value
+// out again on every change, even one made in place, which costs about 3 ms
+// for this many units of Chinese lines and 10 ms for four times as many.
+constexpr int kAccessibleUnits = 8 * 1024;
+// At most this many changes, of at most this many units each, reach the
+// textarea in place between two paints; more make it anew.
+constexpr std::size_t kMostChanges = 16;
+constexpr int kLongestChange = 4096;
 // Tab stops every 80 px, as the desktop's boxes put them.
 constexpr double kTabDistance = 80;
 
@@ -34,9 +40,40 @@ void BoxView::SchedulePaint() {
   DomSchedulePaint(unit_);
 }
 
-void BoxView::TextChanged() {
-  accessible_stale_ = true;
+void BoxView::TextChanged(int position, std::u16string_view inserted) {
+  const int length = editor_->Length();
+  const int removed = known_length_ + static_cast<int>(inserted.size()) - length;
+  known_length_ = length;
+  if (accessible_stale_ || removed < 0 || changes_.size() >= kMostChanges ||
+      static_cast<int>(inserted.size()) > kLongestChange || removed > kLongestChange) {
+    accessible_stale_ = true;
+    changes_.clear();
+  } else {
+    changes_.push_back({position, removed, std::u16string(inserted)});
+  }
   SchedulePaint();
+}
+
+bool BoxView::TakeChanges() {
+  for (const Change& change : changes_) {
+    const int end = change.position + change.removed;
+    const int delta = static_cast<int>(change.inserted.size()) - change.removed;
+    if (end < accessible_from_ || (end == accessible_from_ && change.removed > 0)) {
+      // Before the stretch: it moves.
+      accessible_from_ += delta;
+      accessible_to_ += delta;
+      DomBoxAccessibleChange(unit_, 0, 0, u"", static_cast<std::size_t>(accessible_from_));
+    } else if (change.position >= accessible_from_ && end <= accessible_to_) {
+      DomBoxAccessibleChange(unit_, static_cast<std::size_t>(change.position - accessible_from_),
+                             static_cast<std::size_t>(change.removed), change.inserted,
+                             static_cast<std::size_t>(accessible_from_));
+      accessible_to_ += delta;
+    } else if (change.position <= accessible_to_) {
+      return false;  // across an edge of the stretch
+    }
+  }
+  changes_.clear();
+  return accessible_to_ - accessible_from_ <= 2 * kAccessibleUnits && accessible_to_ <= editor_->Length();
 }
 
 void BoxView::Focus(bool focused) {
@@ -143,6 +180,8 @@ void BoxView::Paint() {
   // around the caret, made anew when the caret nears its edge.
   const box::BoxDocument& document = editor.Document();
   const int length = editor.Length();
+  if (!accessible_stale_ && !changes_.empty() && !TakeChanges()) accessible_stale_ = true;
+  changes_.clear();
   const int from = accessible_from_, to = accessible_to_;
   const bool inside = caret >= from && caret <= to && (from == 0 || caret - from >= kAccessibleUnits / 4) &&
                       (to == length || to - caret >= kAccessibleUnits / 4);

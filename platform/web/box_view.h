@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/box/box_editor.h"
 #include "platform/seam_types.h"
@@ -51,9 +52,11 @@ class BoxView {
   BoxView& operator=(const BoxView&) = delete;
 
   // The editor's notices: draw again once the page's script is done; the
-  // text changed, so the accessible textarea is made anew.
+  // text changed at `position`, `inserted` in place of what was there (the
+  // count removed follows from the text's length before and after), so the
+  // accessible textarea takes the change, or is made anew.
   void SchedulePaint();
-  void TextChanged();
+  void TextChanged(int position, std::u16string_view inserted);
 
   // The page's events (box_view_input.cpp); none of them waits, and none
   // edits the text: an edit asks the page to queue it.
@@ -106,7 +109,21 @@ class BoxView {
   // text changed since it was given.
   int accessible_from_ = 0, accessible_to_ = -1;
   bool accessible_stale_ = true;
+  // The changes since the textarea was last brought up to date, which it
+  // takes in place (a textarea given a new value lays it all out again);
+  // too many or too long ones make it anew instead.
+  struct Change {
+    int position = 0;
+    int removed = 0;
+    std::u16string inserted;
+  };
+  std::vector<Change> changes_;
+  int known_length_ = 0;  // the text's length after the last change told
   bool paint_scheduled_ = false;
+
+  // The changes given to the textarea in place; false when it must be
+  // made anew.
+  bool TakeChanges();
 };
 
 }  // namespace quorbel::web

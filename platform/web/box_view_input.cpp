@@ -196,6 +196,13 @@ EMSCRIPTEN_KEEPALIVE void quorbel_box_focus(int unit, int focused) {
   if (quorbel::web::BoxView* view = ViewOf(unit)) view->Focus(focused != 0);
 }
 
+// A step of measuring a long text's lines ahead (DomLayOutLater); 1 while
+// more is left.
+EMSCRIPTEN_KEEPALIVE int quorbel_box_lay_out(int unit) {
+  quorbel::web::EditBox* box = BoxOfUnit(unit);
+  return box != nullptr && box->Editor().LayOutSome() ? 1 : 0;
+}
+
 EMSCRIPTEN_KEEPALIVE void quorbel_box_paint(int unit) {
   if (quorbel::web::BoxView* view = ViewOf(unit)) view->Paint();
 }

@@ -85,7 +85,12 @@ EM_JS(void, quorbel_dom_box_accessible,
       (int unit, const char16_t* text, int units, int from, int anchor, int caret), {
         Module.dom.boxAccessible(unit, text ? QuorbelDom.text(text, units) : null, from, anchor, caret);
       });
+EM_JS(void, quorbel_dom_box_accessible_change,
+      (int unit, int at, int removed, const char16_t* text, int units, int from), {
+        Module.dom.boxAccessibleChange(unit, at, removed, QuorbelDom.text(text, units), from);
+      });
 EM_JS(void, quorbel_dom_busy, (), { Module.dom.busy(); });
+EM_JS(void, quorbel_dom_lay_out_later, (int unit), { Module.dom.layOutLater(unit); });
 EM_JS(void, quorbel_dom_auto_scroll, (int unit, int on, int ms), { Module.dom.autoScroll(unit, !!on, ms); });
 EM_JS(void, quorbel_dom_set_clipboard_text, (const char16_t* text, int units), {
   Module.dom.setClipboardText(QuorbelDom.text(text, units));
@@ -206,7 +211,15 @@ void DomBoxAccessible(Unit box, const char16_t* text, std::size_t units, std::si
   quorbel_dom_box_accessible(Id(box), text, Units(units), Units(from), Units(anchor), Units(caret));
 }
 
+void DomBoxAccessibleChange(Unit box, std::size_t at, std::size_t removed, std::u16string_view inserted,
+                            std::size_t from) {
+  quorbel_dom_box_accessible_change(Id(box), Units(at), Units(removed), inserted.data(), Units(inserted.size()),
+                                    Units(from));
+}
+
 void DomBusy() { quorbel_dom_busy(); }
+
+void DomLayOutLater(Unit box) { quorbel_dom_lay_out_later(Id(box)); }
 
 void DomAutoScroll(Unit box, bool on, int ms) { quorbel_dom_auto_scroll(Id(box), on, ms); }
 

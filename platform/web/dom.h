@@ -124,6 +124,14 @@ void DomBoxRowsDone(Unit box, int rows, int caret_row, double caret_x);
 // `anchor` to `caret` in the box's units.
 void DomBoxAccessible(Unit box, const char16_t* text, std::size_t units, std::size_t from,
                       std::size_t anchor, std::size_t caret);
+// The accessible textarea's units [at, at + removed) are replaced by
+// `inserted`, and it holds the box's units from `from` on.
+void DomBoxAccessibleChange(Unit box, std::size_t at, std::size_t removed, std::u16string_view inserted,
+                            std::size_t from);
+// The page calls the box's quorbel_box_lay_out in a task of its own, and
+// again while it gives 1, once the page has nothing else to do; calls
+// before then ask once.
+void DomLayOutLater(Unit box);
 // The mouse shows the wait cursor until the page has drawn again.
 void DomBusy();
 // While on, the page calls the box's quorbel_box_auto_scroll every `ms`

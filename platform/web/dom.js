@@ -315,6 +315,7 @@ var QuorbelDom = class {
   async next(wait) {
     while (this.queue.length === 0) {
       if (!wait) return this.code('event', 'none');
+      this.doneAt = performance.now();  // for the benchmark: the program's work done
       const waiting = new Promise((resolve) => { this.wake = resolve; });
       for (const resolve of this.idleWaiters.splice(0)) resolve();
       await waiting;
@@ -978,6 +979,7 @@ var QuorbelDom = class {
     queueMicrotask(() => {
       this.paints.delete(unit);
       Module._quorbel_box_paint(unit);
+      this.doneAt = performance.now();
     });
   }
 
@@ -1046,6 +1048,38 @@ var QuorbelDom = class {
     input.setSelectionRange(Math.min(a, c), Math.max(a, c), c < a ? 'backward' : 'forward');
     box.shownStart = input.selectionStart;
     box.shownEnd = input.selectionEnd;
+  }
+
+  // The accessible textarea's units [at, at + removed) become `text`, in
+  // place (a new value would be laid out whole again); it holds the box's
+  // units from `from` on.
+  boxAccessibleChange(unit, at, removed, text, from) {
+    const box = this.boxes.get(unit);
+    box.from = from;
+    if (!removed && !text) return;
+    box.text = box.text.slice(0, at) + text + box.text.slice(at + removed);
+    if (this.composing.has(unit)) return;  // the textarea is the input method's now
+    box.input.setRangeText(text, at, at + removed);
+  }
+
+  // A step of measuring a long text's lines ahead, in a task of its own
+  // (a message, which a timer's clamping does not slow), and the next
+  // step in another while more is left: a key waits for one step at most.
+  layOutLater(unit) {
+    if (!this.layingOut) {
+      this.layingOut = new Set();
+      this.layOutChannel = new MessageChannel();
+      this.layOutChannel.port1.onmessage = () => {
+        const units = [...this.layingOut];
+        this.layingOut.clear();
+        for (const each of units) {
+          if (this.window && Module._quorbel_box_lay_out(each)) this.layOutLater(each);
+        }
+      };
+    }
+    if (this.layingOut.has(unit)) return;
+    if (this.layingOut.size === 0) this.layOutChannel.port2.postMessage(0);
+    this.layingOut.add(unit);
   }
 
   // The wait cursor, until the page has drawn what is being laid out.
@@ -1167,6 +1201,7 @@ var QuorbelDom = class {
   ended(code) {
     if (this.onResize) removeEventListener('resize', this.onResize);
     this.onResize = null;
+    if (this.layingOut) this.layingOut.clear();
     if (this.onFindKey) document.removeEventListener('keydown', this.onFindKey, true);
     this.onFindKey = null;
     this.closeMenu();

@@ -71,8 +71,8 @@ bool EditBox::IsWordUnit(char16_t unit) {
   return is_word == 1;
 }
 
-void EditBox::TextChanged(int /*position*/, std::u16string_view /*removed*/, std::u16string_view /*inserted*/) {
-  view_.TextChanged();
+void EditBox::TextChanged(int position, std::u16string_view /*removed*/, std::u16string_view inserted) {
+  view_.TextChanged(position, inserted);
 }
 
 void EditBox::Busy(bool busy) {

@@ -77,6 +77,9 @@ class EditBox final : private box::BoxHost {
   bool HearsRemovedText() override { return false; }
   void SelectionChanged() override { view_.SchedulePaint(); }
   void Busy(bool busy) override;
+  // A long text's lines are measured ahead, a step in each of the page's
+  // idle turns (DomLayOutLater, quorbel_box_lay_out).
+  void LayOutLater() override { DomLayOutLater(unit_); }
   // A page cannot read the desktop's double-click time or distance: those
   // of the desktops' defaults.
   int DoubleClickMs() override { return 500; }

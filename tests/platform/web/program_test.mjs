@@ -785,11 +785,12 @@ describe("the box's own view", kLimit, () => {
     await page.keyboard.type('44 ');
     await Idle(page);
     assert.equal(await Value(page, kUnits.hexBox), '44 ' + listing + '43 ');
-    // The accessible textarea holds the stretch around the caret, not the
-    // megabyte.
+    // The accessible textarea holds the stretch around the caret (8 Ki
+    // units, and the edits made in it since), not the megabyte.
     const accessible = await page.$eval(`textarea${Unit(kUnits.hexBox)}`, (input) =>
-      ({length: input.value.length, start: input.value.slice(0, 6), caret: input.selectionStart}));
-    assert.deepEqual(accessible, {length: 32 * 1024, start: '44 41 ', caret: 3});
+      ({long: input.value.length >= 8 * 1024 && input.value.length <= 16 * 1024, start: input.value.slice(0, 6),
+        caret: input.selectionStart}));
+    assert.deepEqual(accessible, {long: true, start: '44 41 ', caret: 3});
     await Click(page, kUnits.reverse);
     const text = await Value(page, kUnits.textBox);
     assert.equal(text, 'D' + 'A'.repeat(1 << 18) + 'BC');

@@ -419,13 +419,13 @@ describe('a screen reader in a long text', kLimit, () => {
     let seen = await Reader(page, kUnits.textBox);
     assert.ok(seen.value.length < kText.length, 'the textarea holds a stretch');
     AssertTruthful(seen, 'at the start');
-    // The reader reads on: it puts the textarea's caret further on, a
-    // hundred lines each time, and reads them; 102 400 units is 1 600 lines.
+    // The reader reads on: it puts the textarea's caret further on, fifty
+    // lines each time, and reads them; 102 400 units is 1 600 lines.
     const lines = 1600;
-    for (let i = 0; i < lines / 100; ++i) {
+    for (let i = 0; i < lines / 50; ++i) {
       await page.$eval(Input(kUnits.textBox), (input) => {
         let next = input.selectionEnd;
-        for (let line = 0; line < 100; ++line) next = input.value.indexOf('\n', next) + 1;
+        for (let line = 0; line < 50; ++line) next = input.value.indexOf('\n', next) + 1;
         input.setSelectionRange(next, next);
       });
       await Settled(page);

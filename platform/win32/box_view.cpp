@@ -23,6 +23,10 @@ UINT FlushMessage() {
 }
 
 constexpr UINT_PTR kAutoScrollTimer = 1;
+// Measures long lines ahead: a timer's message comes after the input and
+// the painting, so a key waits for one turn at most.
+constexpr UINT_PTR kLayOutTimer = 2;
+constexpr LONGLONG kLayOutMsATurn = 8;
 
 POINT PointOf(LPARAM l_param) { return {static_cast<short>(LOWORD(l_param)), static_cast<short>(HIWORD(l_param))}; }
 
@@ -100,6 +104,28 @@ void BoxView::SetAutoScrollTimer(bool on) {
     SetTimer(window_, kAutoScrollTimer, box::kAutoScrollMs, nullptr);
   } else {
     KillTimer(window_, kAutoScrollTimer);
+  }
+}
+
+void BoxView::LayOutLater() {
+  if (laying_out_ || window_ == nullptr) return;
+  laying_out_ = SetTimer(window_, kLayOutTimer, USER_TIMER_MINIMUM, nullptr) != 0;
+}
+
+void BoxView::LayOutSome() {
+  LARGE_INTEGER frequency;
+  LARGE_INTEGER start;
+  LARGE_INTEGER now;
+  QueryPerformanceFrequency(&frequency);
+  QueryPerformanceCounter(&start);
+  bool more = true;
+  do {
+    more = editor_.LayOutSome();
+    QueryPerformanceCounter(&now);
+  } while (more && (now.QuadPart - start.QuadPart) * 1000 < kLayOutMsATurn * frequency.QuadPart);
+  if (!more) {
+    KillTimer(window_, kLayOutTimer);
+    laying_out_ = false;
   }
 }
 
@@ -287,6 +313,10 @@ LRESULT BoxView::Handle(UINT message, WPARAM w_param, LPARAM l_param) {
     case WM_TIMER:
       if (w_param == kAutoScrollTimer) {
         editor_.AutoScrollTick();
+        return 0;
+      }
+      if (w_param == kLayOutTimer) {
+        LayOutSome();
         return 0;
       }
       break;

@@ -125,6 +125,7 @@ class BoxView : private box::BoxHost {
   void SelectionChanged() override;
   void Scrolled() override { PlaceSystemCaret(); }
   void Busy(bool busy) override;
+  void LayOutLater() override;
   // EDIT beeps at input it refuses; the beep is sounded on a worker thread,
   // so that a refused key costs the box no more than a taken one.
   void Refused() override;
@@ -189,6 +190,8 @@ class BoxView : private box::BoxHost {
   void PaintRow(HDC dc, box::BoxRows& rows, const box::BoxRows::Row& row, int y, const LineColours& colours,
                 const box::Composition* composition);
   void PlaceSystemCaret();
+  // A turn of the timer that measures long lines ahead.
+  void LayOutSome();
   // Where the caret is drawn: at the composition's own cursor while
   // something is composed, else at the caret on its line.
   POINT CaretPlace();
@@ -253,6 +256,7 @@ class BoxView : private box::BoxHost {
   // EDIT's modified flag: set by the user's edits, cleared by WM_SETTEXT,
   // either by EM_SETMODIFY.
   bool modified_ = false;
+  bool laying_out_ = false;  // the timer that measures long lines ahead is set
   std::size_t limit_ = 30000;  // EDIT units
   bool composing_ = false;
   // The composition an input method has at the caret: its text, its own

@@ -185,7 +185,12 @@ int BoxView::PositionAt(POINT point) { return editor_.PositionAt(point.x - margi
 
 POINT BoxView::CaretPlace() {
   const std::optional<box::Composition> composition = Composed();
-  if (!composition) return PlaceOf(CurrentSelection().caret, editor_.CaretLine());
+  if (!composition) {
+    // Out of the view, above or below it, without the text up to a far
+    // caret measured (after Ctrl+A in a long line).
+    const box::BoxEditor::Place place = editor_.PlaceOfCaret();
+    return {static_cast<LONG>(std::lround(margin_left_ + place.x)), place.row * LineHeight()};
+  }
   const int composed_row = composition->CursorRow();
   const int row = editor_.RowOf(editor_.LineAt(composition->from)) + composed_row;
   const int start = composition->RowStart(composed_row);

@@ -293,7 +293,10 @@ async function TimeEdit(page, press) {
   await page.evaluate(() => {
     const dom = document.getElementById('screen').quorbelDom;
     window.editTimed = new Promise((resolve) => {
-      window.addEventListener('keydown', (event) => {
+      const listener = (event) => {
+        // From the key itself, not the modifier pressed before it.
+        if (['Control', 'Shift', 'Alt', 'Meta'].includes(event.key)) return;
+        window.removeEventListener('keydown', listener, true);
         const start = performance.now();
         // A task after the key's own (a message: a timer may wait for the
         // next frame).
@@ -308,7 +311,8 @@ async function TimeEdit(page, press) {
           requestAnimationFrame(() => setTimeout(() => resolve({work, painted: performance.now() - start}), 0));
         };
         channel.port2.postMessage(0);
-      }, {once: true, capture: true});
+      };
+      window.addEventListener('keydown', listener, true);
     });
   });
   await press();

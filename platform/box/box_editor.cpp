@@ -519,17 +519,60 @@ TextUnits UnitsOf(const BoxDocument* document) {
 
 }  // namespace
 
+std::optional<BoxEditor::Segments> BoxEditor::SegmentsAround(int position) {
+  // As far as a word is ever long, each way.
+  constexpr int kReach = 256;
+  position = std::clamp(position, 0, Length());
+  const LineText::Paragraph paragraph = document_->ParagraphAt(position);
+  const int from = std::max(paragraph.position, position - kReach);
+  const int to = std::min(paragraph.position + paragraph.length, position + kReach);
+  std::optional<std::vector<WordSegment>> segments = host_->WordSegments(document_->Text(from, to));
+  if (!segments) return std::nullopt;
+  return Segments{from, to, std::move(*segments)};
+}
+
+// With the platform's segments, Ctrl+Right and Ctrl+Left go from word start
+// to word start, as its own box does; past the stretch the platform was
+// asked about (or at a paragraph's end), by the rule of word units.  A
+// segment the stretch cut at its start is no word start.
 int BoxEditor::NextWord(int position) {
+  if (WordStopsOf(platform_) == WordStops::kWords) {
+    if (const std::optional<Segments> around = SegmentsAround(position)) {
+      for (const WordSegment& segment : around->segments) {
+        if (segment.word && around->from + segment.start > position) return around->from + segment.start;
+      }
+    }
+  }
   return NextWordStop(WordStopsOf(platform_), position, Length(), UnitsOf(document_),
                       [this](char16_t unit) { return host_->IsWordUnit(unit); });
 }
 
 int BoxEditor::PreviousWord(int position) {
+  if (WordStopsOf(platform_) == WordStops::kWords && position > 0) {
+    if (const std::optional<Segments> around = SegmentsAround(position - 1)) {
+      const bool cut = around->from > document_->ParagraphAt(around->from).position;
+      for (auto segment = around->segments.rbegin(); segment != around->segments.rend(); ++segment) {
+        const int start = around->from + segment->start;
+        if (segment->word && start < position && !(cut && segment->start == 0)) return start;
+      }
+    }
+  }
   return PreviousWordStop(WordStopsOf(platform_), position, Length(), UnitsOf(document_),
                           [this](char16_t unit) { return host_->IsWordUnit(unit); });
 }
 
 TextSpan BoxEditor::WordAround(int position) {
+  // The platform's word at the place, when its segmenter finds one there.
+  if (const std::optional<Segments> around = SegmentsAround(position)) {
+    for (const WordSegment& segment : around->segments) {
+      const int start = around->from + segment.start;
+      const int end = around->from + segment.end;
+      if (position >= start && position < end) {
+        if (segment.word) return {start, end};
+        break;
+      }
+    }
+  }
   return WordAt(position, Length(), UnitsOf(document_), [this](char16_t unit) { return host_->IsWordUnit(unit); });
 }
 

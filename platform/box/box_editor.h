@@ -73,11 +73,28 @@ class EditTarget {
 };
 
 // What only a platform can give.
+// A word or what lies between words, as a platform's segmenter finds them:
+// units [start, end) of the text it was given.
+struct WordSegment {
+  int start = 0;
+  int end = 0;
+  bool word = false;
+  bool operator==(const WordSegment&) const = default;
+};
+
 class EditorHost {
  public:
   virtual ~EditorHost() = default;
   // A letter or a digit as the platform sees it, or '_'.
   virtual bool IsWordUnit(char16_t unit) = 0;
+  // The platform's own word segments of `text`, a stretch of one paragraph
+  // around the place asked about: in order, covering it, each marked
+  // whether it is a word (a browser's segmenter finds 公园 in 我在公园里).
+  // Nothing when the platform has no segmenter of its own, and then a word
+  // is a run of IsWordUnit.
+  virtual std::optional<std::vector<WordSegment>> WordSegments(std::u16string_view /*text*/) {
+    return std::nullopt;
+  }
   // The clipboard's text, line breaks as '\n'; nothing when it holds none.
   virtual std::optional<std::u16string> ClipboardText() = 0;
   virtual bool ClipboardHasText() = 0;
@@ -310,6 +327,14 @@ class BoxEditor {
   void Selected(bool made_by_user = true);
   int NextCharacter(int position) const;
   int PreviousCharacter(int position) const;
+  // The platform's word segments around `position`, within its paragraph:
+  // positions [from, to) of the text, the segments relative to `from`.
+  struct Segments {
+    int from = 0;
+    int to = 0;
+    std::vector<WordSegment> segments;
+  };
+  std::optional<Segments> SegmentsAround(int position);
   int NextWord(int position);
   int PreviousWord(int position);
   TextSpan WordAround(int position);

@@ -59,6 +59,66 @@ TEST(BoxEditorKeys, EachPlatformsRows) {
   }
 }
 
+// A segmenter as a browser's finds Chinese words: 公园, 散步 and 天气 are
+// words, every other Han character a word of its own, the rest no word.
+std::vector<WordSegment> ChineseSegments(std::u16string_view text) {
+  std::vector<WordSegment> segments;
+  for (int i = 0; i < static_cast<int>(text.size());) {
+    const std::u16string_view two = text.substr(static_cast<std::size_t>(i), 2);
+    const int length = two == u"公园" || two == u"散步" || two == u"天气" ? 2 : 1;
+    const char16_t unit = text[static_cast<std::size_t>(i)];
+    segments.push_back({i, i + length, unit >= 0x4E00 && unit <= 0x9FFF});
+    i += length;
+  }
+  return segments;
+}
+
+// Where the platform has a segmenter of its own, its words are the words
+// of a double click and of Ctrl+Left and Ctrl+Right; where it has none, a
+// word is a run of word characters.
+TEST(BoxEditorWords, ThePlatformsSegmenterFindsTheWords) {
+  // 我0 在1 公2 园3 里4 散5 步6 ，7 天8 气9 很10 好11
+  const char* sentence = "\xCE\xD2\xD4\xDA\xB9\xAB\xD4\xB0\xC0\xEF\xC9\xA2\xB2\xBD\xA3\xAC"
+                         "\xCC\xEC\xC6\xF8\xBA\xDC\xBA\xC3";
+  struct Case {
+    const char* name;
+    bool segmenter;
+    Steps steps;
+    BoxEditor::Selection selection;
+  };
+  const Case cases[] = {
+      {"a double click selects the segmenter's word", true, [](MemoryBox& box) { box.Clicks(2, 2, 0); }, {2, 4}},
+      {"without one, the run of word characters", false, [](MemoryBox& box) { box.Clicks(2, 2, 0); }, {0, 7}},
+      {"Ctrl+Right to the next word's start", true,
+       [](MemoryBox& box) {
+         box.Select(2, 2);
+         box.editor().Key(kRight, kCtrl);
+       },
+       {4, 4}},
+      {"Ctrl+Right past what is no word", true,
+       [](MemoryBox& box) {
+         box.Select(5, 5);
+         box.editor().Key(kRight, kCtrl);
+       },
+       {8, 8}},
+      {"Ctrl+Left to the word's start", true,
+       [](MemoryBox& box) {
+         box.Select(8, 8);
+         box.editor().Key(kLeft, kCtrl);
+         box.editor().Key(kLeft, kCtrl);
+       },
+       {4, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryBox box(Platform::kBrowser, 20);
+    if (c.segmenter) box.host.segmenter = ChineseSegments;
+    box.SetText(sentence);
+    c.steps(box);
+    EXPECT_EQ(box.Selection(), c.selection);
+  }
+}
+
 // Runs one step of the user's on a box in memory.
 void Do(MemoryBox& box, const testing::EditStep& step) {
   switch (step.kind) {

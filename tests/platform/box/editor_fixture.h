@@ -8,9 +8,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/box/edit_box.h"
 
@@ -29,10 +31,15 @@ class MemoryHost : public BoxHost {
   bool flush_scheduled = false;
   // The text as the host's notices tell it, changed as each notice says.
   std::u16string told;
+  // The platform's word segmenter, when the test gives one.
+  std::function<std::optional<std::vector<WordSegment>>(std::u16string_view)> segmenter;
 
   bool IsWordUnit(char16_t unit) override {
     return unit == u'_' || (unit >= u'0' && unit <= u'9') || (unit >= u'a' && unit <= u'z') ||
            (unit >= u'A' && unit <= u'Z') || (unit >= 0x4E00 && unit <= 0x9FFF);
+  }
+  std::optional<std::vector<WordSegment>> WordSegments(std::u16string_view text) override {
+    return segmenter ? segmenter(text) : std::nullopt;
   }
   std::optional<std::u16string> ClipboardText() override { return clipboard; }
   bool ClipboardHasText() override { return clipboard.has_value(); }

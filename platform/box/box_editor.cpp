@@ -562,6 +562,8 @@ int BoxEditor::PreviousWord(int position) {
 }
 
 TextSpan BoxEditor::WordAround(int position) {
+  // Qt's editors select between white space and punctuation.
+  if (WordStopsOf(platform_) == WordStops::kPunctuation) return SeparatedWordAt(position, Length(), UnitsOf(document_));
   // The platform's word at the place, when its segmenter finds one there.
   if (const std::optional<Segments> around = SegmentsAround(position)) {
     for (const WordSegment& segment : around->segments) {

@@ -125,6 +125,32 @@ TextSpan WordAt(int position, int length, const TextUnits& units, const IsWordUn
   return {position, forward.position()};
 }
 
+TextSpan SeparatedWordAt(int position, int length, const TextUnits& units) {
+  position = std::clamp(position, 0, length);
+  const auto apart = [](char16_t unit) { return unit == u'\n' || IsSpaceUnit(unit) || IsPunctuationUnit(unit); };
+  Walker at(position, length, units);
+  char16_t unit = 0;
+  if (!at.Next(&unit) || unit == u'\n') return {position, position};
+  if (IsPunctuationUnit(unit)) return {position, position + 1};
+  if (IsSpaceUnit(unit)) {
+    // What the white space follows, within the paragraph.
+    while (at.Previous(&unit) && IsSpaceUnit(unit)) at.Back();
+    if (!at.Previous(&unit) || unit == u'\n') return {position, position + 1};
+    if (IsPunctuationUnit(unit)) return {at.position() - 1, at.position()};
+    const int end = at.position();
+    while (at.Previous(&unit) && !apart(unit)) at.Back();
+    return {at.position(), end};
+  }
+  // One walk after the other: a piece the text hands out holds until the
+  // next is asked for.
+  Walker back(position, length, units);
+  while (back.Previous(&unit) && !apart(unit)) back.Back();
+  const int start = back.position();
+  Walker forward(position, length, units);
+  while (forward.Next(&unit) && !apart(unit)) forward.Forward();
+  return {start, forward.position()};
+}
+
 int NextWordStop(WordStops stops, int position, int length, const TextUnits& units, const IsWordUnit& is_word) {
   if (stops == WordStops::kWords) return WordForward(position, length, units, is_word);
   Walker walker(std::clamp(position, 0, length), length, units);

@@ -92,6 +92,13 @@ int WordBackward(int position, int length, const TextUnits& units, const IsWordU
 // In "ab, cd": WordAt(1, ...) -> {0, 2}; WordAt(2, ...) -> {2, 3}.
 TextSpan WordAt(int position, int length, const TextUnits& units, const IsWordUnit& is_word);
 
+// What a double click selects in Qt's editors: a run between white space
+// and punctuation (WordStops::kPunctuation's), whatever the script, so a
+// Chinese sentence whole with its full-width commas; on punctuation, that
+// character; in white space, what comes before it in the paragraph.
+// In "don't, go": SeparatedWordAt(1) -> {0, 3}; (3) -> {3, 4}; (6) -> {5, 6}.
+TextSpan SeparatedWordAt(int position, int length, const TextUnits& units);
+
 // How Ctrl+Right and Ctrl+Left stop: each platform as its own editor does.
 enum class WordStops {
   // The EDIT control and a textarea: from word to word, skipping what lies

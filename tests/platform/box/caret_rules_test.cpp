@@ -132,5 +132,35 @@ TEST(WordTest, StopsOfCtrlArrowsAndDoubleClicks) {
   }
 }
 
+// A double click in Qt's editors: runs between white space and
+// punctuation, whatever the script.
+TEST(WordTest, ADoubleClickAsQtsEditorsTakeIt) {
+  const std::u16string long_run(3 * kWordChunkUnits + 5, u'汉');
+  struct Case {
+    const char* name;
+    std::u16string text;
+    int position;
+    TextSpan word;
+  } cases[] = {
+      {"a word up to an apostrophe", u"don't, go", 1, {0, 3}},
+      {"the apostrophe alone", u"don't, go", 3, {3, 4}},
+      {"white space takes the comma before it", u"don't, go", 6, {5, 6}},
+      {"white space takes the word before it", u"a  b", 2, {0, 1}},
+      {"a Chinese sentence whole, its full-width comma too", u"我在公园，天气好", 2, {0, 8}},
+      {"an underscore and digits inside the word", u"x ab_1 y", 3, {2, 6}},
+      {"not past the paragraph's start", u"ab\n  cd", 3, {3, 4}},
+      {"a line break selects nothing", u"ab\ncd", 2, {2, 2}},
+      {"at the text's end, nothing", u"ab", 2, {2, 2}},
+      {"a run longer than a few pieces", u"a " + long_run + u".", 4, {2, 2 + static_cast<int>(long_run.size())}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pieces pieces;
+    pieces.text = c.text;
+    EXPECT_EQ(SeparatedWordAt(c.position, static_cast<int>(c.text.size()), pieces.units()), c.word);
+    EXPECT_LE(pieces.largest, kWordChunkUnits) << "the text is read in bounded pieces";
+  }
+}
+
 }  // namespace
 }  // namespace quorbel::box

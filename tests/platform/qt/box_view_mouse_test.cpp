@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QTest>
 #include <QWheelEvent>
 #include <algorithm>
@@ -19,6 +21,7 @@
 namespace quorbel::qt {
 namespace {
 
+using namespace Qt::StringLiterals;
 using quorbel::testing::ProcessEvents;
 
 // 300 short paragraphs: far more than the box shows.
@@ -146,6 +149,48 @@ TEST_F(BoxViewMouseTest, ATripleClickSelectsTheParagraphWithItsLineEnd) {
   QTest::mouseClick(Viewport(), Qt::LeftButton, {}, At(length - 2));
   EXPECT_TRUE(box_.CurrentSelection().Empty());
   EXPECT_EQ(Bytes(), bytes) << "selecting changes no byte";
+}
+
+// A double click selects what a double click in Qt's own plain-text editor
+// selects, beside it on the same screen, at every character of each text.
+TEST_F(BoxViewMouseTest, ADoubleClickSelectsWhatQtsEditorSelects) {
+  QPlainTextEdit reference;
+  reference.setFont(box_.font());
+  reference.resize(box_.size());
+  reference.show();
+  // Double clicks one after another at the same place would be triple
+  // clicks: a short interval, waited out between them.
+  const int interval = QApplication::doubleClickInterval();
+  QApplication::setDoubleClickInterval(30);
+  std::uint64_t now = 100000;
+  const QString texts[] = {u"我在公园里散步，天气很好"_s, u"don't stop, x1.5y ab_cd"_s, u"a  b.c;d 汉字。ok"_s};
+  for (const QString& text : texts) {
+    Show(std::string(BytesOf(text)));
+    reference.setPlainText(text);
+    for (int i = 0; i < text.size(); ++i) {
+      SCOPED_TRACE(QStringLiteral("%1 at %2").arg(text).arg(i).toStdString());
+      QTextCursor place(reference.document());
+      place.setPosition(i);
+      const QRect there = reference.cursorRect(place);
+      QTest::qWait(40);
+      // A quarter into the character, where either box puts the caret before it.
+      const int quarter = std::max(1, reference.fontMetrics().horizontalAdvance(text[i]) / 4);
+      QTest::mouseDClick(reference.viewport(), Qt::LeftButton, {}, QPoint(there.left() + quarter, there.center().y()));
+      const QTextCursor selected = reference.textCursor();
+      // A double click of our box's: its presses far from the last one's
+      // time, so that it is no triple click.
+      now += 10000;
+      const QPoint at(box_.CharacterRect(i).left() + quarter, box_.CharacterRect(i).center().y());
+      SendMouse(QEvent::MouseButtonPress, at, Qt::LeftButton, {}, now);
+      SendMouse(QEvent::MouseButtonRelease, at, Qt::NoButton, {}, now + 10);
+      SendMouse(QEvent::MouseButtonDblClick, at, Qt::LeftButton, {}, now + 50);
+      SendMouse(QEvent::MouseButtonRelease, at, Qt::NoButton, {}, now + 60);
+      const EditBox::Selection ours = box_.CurrentSelection();
+      EXPECT_EQ(ours.Start(), selected.selectionStart());
+      EXPECT_EQ(ours.End(), selected.selectionEnd());
+    }
+  }
+  QApplication::setDoubleClickInterval(interval);
 }
 
 // The editor's mouse rows, replayed on the real box with Qt's mouse events

@@ -15,7 +15,13 @@
 // other end, and Backspace at the top where the program's EM_SETSEL put the
 // caret with the view still at the end, until painted.
 //
-// Usage: win32_bench [--runs N] [--keys] [KiB...]   (default: 8 32 128 512 1024, 3 runs each)
+// With --allocations, at the end: every block of 1 MiB or more the program
+// and the benchmark took, with the phase of the command it was taken and
+// given back in, and each phase's resident peak with what was held then
+// (bench/win32_allocations.h).
+//
+// Usage: win32_bench [--runs N] [--keys] [--allocations] [KiB...]
+//        (default: 8 32 128 512 1024, 3 runs each)
 #include <windows.h>
 
 #include <psapi.h>
@@ -27,9 +33,11 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench/sample_text.h"
+#include "bench/win32_allocations.h"
 #include "platform/platform.h"
 #include "platform/win32/window.h"
 #include "shell/box_ops.h"
@@ -213,32 +221,72 @@ struct Row {
   bool key_refused = false;  // the line was full: the key was refused
 };
 
-// One command at one size; medians of the runs.
+constexpr char kDigits[] = "0123456789ABCDEF";
+
+// The listing 转换 makes of `text`: "D6 D0 " for each byte.
+std::string ListingOf(std::string_view text) {
+  std::string listing;
+  listing.reserve(3 * text.size());
+  for (unsigned char byte : text) listing += {kDigits[byte >> 4], kDigits[byte & 0xF], ' '};
+  return listing;
+}
+
+// Whether `listing` is ListingOf(text), read without making it: the
+// benchmark holds no copy of a result that the program does not hold, so
+// that the peak it prints is the program's, as the Linux one's is.
+bool IsListingOf(std::string_view listing, std::string_view text) {
+  if (listing.size() != 3 * text.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (listing[3 * i] != kDigits[byte >> 4] || listing[3 * i + 1] != kDigits[byte & 0xF] || listing[3 * i + 2] != ' ') {
+      return false;
+    }
+  }
+  return true;
+}
+
+// One command at one size; medians of the runs.  Beside the program's own
+// memory the process holds the text and, for the floor, what the EDIT
+// control is given, only at the sizes the floor is taken; a listing for
+// 反转 is made for each run and gone once its box holds it.
 Row Measure(bool convert, std::size_t size, int runs) {
   const std::string text = SampleText(size);
-  std::string listing;
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  for (unsigned char byte : text) listing += {kDigits[byte >> 4], kDigits[byte & 0xF], ' '};
+  const std::size_t listing_size = 3 * text.size();
   const Unit target = convert ? Unit::编辑框2 : Unit::编辑框1;
-  const std::wstring floor_text = Wide(convert ? listing : text);
+  const bool floor_taken = text.size() <= kFloorMostBytes;
+  const std::wstring floor_text = !floor_taken ? std::wstring() : convert ? Wide(ListingOf(text)) : Wide(text);
 
   std::vector<double> command, ours, floor, key, copy;
   bool refused = false;
   double memory = 0;
   for (int run = 0; run < runs; ++run) {
     // Both start from an empty target box, the source box shown.
-    SetBoxText(convert ? Unit::编辑框1 : Unit::编辑框2, convert ? text : listing);
+    SetAllocationPhase(convert ? "转换: the source set" : "反转: the source set");
+    if (convert) {
+      SetBoxText(Unit::编辑框1, text);
+    } else {
+      SetBoxText(Unit::编辑框2, ListingOf(text));
+    }
     SetBoxText(target, "");
     SetFocus(win32::ControlWindow(convert ? Unit::按钮1 : Unit::按钮2));
     Settle();
     const Timing timing = TimeUntilPainted(target, [convert] {
+      SetAllocationPhase(convert ? "转换: the handler" : "反转: the handler");
       RaiseEvent(kMainWindowId, convert ? Unit::按钮1 : Unit::按钮2, kClickedEvent);
+      SetAllocationPhase(convert ? "转换: shown and painted" : "反转: shown and painted");
     });
+    SetAllocationPhase(convert ? "转换: the result checked" : "反转: the result checked");
     command.push_back(timing.change_ms);
     ours.push_back(timing.total_ms);
     // A wrong result would make the figures meaningless.
-    if (TextView(ReadBoxText(target)) != (convert ? listing : text)) Fail("a command gave a wrong result");
+    {
+      const Text result = ReadBoxText(target);
+      if (convert ? !IsListingOf(TextView(result), text) : TextView(result) != text) {
+        Fail("a command gave a wrong result");
+      }
+    }
     if (convert) {
+      SetAllocationPhase("转换: a key, Ctrl+A, Ctrl+C");
       SetFocus(win32::ControlWindow(Unit::编辑框2));
       platform::EditSetSelection(Unit::编辑框2, 0, 0);
       Settle();
@@ -249,15 +297,18 @@ Row Measure(bool convert, std::size_t size, int runs) {
       copy.push_back(MillisecondsSince(start));
       // A listing that fills the longest line a box takes refuses the key,
       // as the box refuses any input beyond its limit: that is timed too.
-      const bool full = listing.size() >= platform::EditMaxLineBytes(target);
-      if (ReadBoxText(target).size() != listing.size() + (full ? 0 : 1)) Fail("the key was not typed");
+      const bool full = listing_size >= platform::EditMaxLineBytes(target);
+      if (static_cast<std::size_t>(platform::EditTextLength(target)) != listing_size + (full ? 0 : 1)) {
+        Fail("the key was not typed");
+      }
       refused = full;
     }
     memory = std::max(memory, PrivateMiB());
 
+    SetAllocationPhase(convert ? "转换: emptied, the floor" : "反转: emptied, the floor");
     SetBoxText(target, "");
     Settle();
-    if (text.size() <= kFloorMostBytes) floor.push_back(FloorMs(target, floor_text));
+    if (floor_taken) floor.push_back(FloorMs(target, floor_text));
     SetBoxText(target, "");
     Settle();
   }
@@ -288,10 +339,13 @@ void PrintRow(const char* command, const Row& row) {
 int Run(int argc, char** argv) {
   int runs = 3;
   bool keys = false;  // --keys: the keys of each listing after its 转换
+  bool allocations = false;  // --allocations: the record of large blocks
   std::vector<std::size_t> sizes;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--keys") == 0) {
       keys = true;
+    } else if (std::strcmp(argv[i], "--allocations") == 0) {
+      allocations = true;
     } else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
       runs = std::atoi(argv[++i]);
     } else {
@@ -299,8 +353,9 @@ int Run(int argc, char** argv) {
     }
   }
   if (sizes.empty()) sizes = {8 * kKiB, 32 * kKiB, 128 * kKiB, 512 * kKiB, 1024 * kKiB};
-  if (runs < 1) Fail("usage: win32_bench [--runs N] [--keys] [KiB...]");
+  if (runs < 1) Fail("usage: win32_bench [--runs N] [--keys] [--allocations] [KiB...]");
 
+  if (allocations && !StartAllocationRecord()) Fail("no allocation calls to record");
   // The main window as the program's start-up builds and shows it.
   InitRuntime();
   LoadStartupWindow(kMainWindowId);
@@ -323,6 +378,7 @@ int Run(int argc, char** argv) {
     const Row row = Measure(true, size, runs);
     PrintRow("转换", row);
     if (keys) {
+      SetAllocationPhase("--keys");
       // The listing again, for its keys.
       SetBoxText(Unit::编辑框1, SampleText(size));
       SetBoxText(Unit::编辑框2, "");
@@ -335,6 +391,7 @@ int Run(int argc, char** argv) {
       Settle();
     }
     converts.emplace_back(size, row.ours_ms);
+    SetAllocationPhase("反转: the text made");
     PrintRow("反转", Measure(false, size, runs));
   }
   // Growth with the size: each 转换 against the one at 32 KiB, with the
@@ -347,6 +404,7 @@ int Run(int argc, char** argv) {
       }
     }
   }
+  if (allocations) PrintAllocationRecord();
   return 0;
 }
 

@@ -271,13 +271,7 @@ bool BoxModel::Flush() {
     }
   }
   if (pending_ == Pending::kAll) {
-    const ControlText text = ControlTextOf(bytes_);
-    control_units_ = text.size();
-    tail_known_ = false;
-    control_->ShowText(std::u16string_view(text.data(), text.size()));
-    // The marks through the whole text now, with the program's change,
-    // rather than on the user's first keystroke far into it.
-    if (bytes_.size() >= 4 * measures_.mark_bytes) PlaceOfByte(bytes_.size());
+    ShowWholeText();
   } else if (pending_ == Pending::kAppend) {
     // The last character the control shows may change once more bytes
     // follow it: a lone lead byte may become the first byte of a character,
@@ -308,6 +302,38 @@ bool BoxModel::Flush() {
   scroll_pending_ = false;
   flushing_ = false;
   return true;
+}
+
+void BoxModel::ShowWholeText() {
+  // The first piece as the whole text, the others appended, each cut where
+  // a character of the control's text begins (a CR LF is one), so that each
+  // converts alone as it would with the rest.  Walking to each cut notes the marks through
+  // the whole text now, with the program's change, rather than on the
+  // user's first keystroke far into it.
+  const TextView bytes(bytes_);
+  tail_known_ = false;
+  std::size_t from = 0;
+  std::size_t units = 0;
+  do {
+    std::size_t cut = bytes.size();
+    for (std::size_t step = std::max<std::size_t>(1, measures_.show_piece_bytes); bytes.size() - from > step;
+         step *= 2) {
+      cut = PlaceOfByte(from + step).byte;
+      if (cut > from) break;
+      cut = bytes.size();
+    }
+    const ControlText piece = ControlTextOf(bytes.substr(from, cut - from));
+    const std::u16string_view shown(piece.data(), piece.size());
+    if (from == 0) {
+      control_->ShowText(shown);
+    } else {
+      control_->ShowChange(units, units, shown);
+    }
+    units += piece.size();
+    from = cut;
+  } while (from < bytes.size());
+  control_units_ = units;
+  if (bytes.size() >= 4 * measures_.mark_bytes) PlaceOfByte(bytes.size());
 }
 
 ControlText BoxModel::ControlTextOf(TextView bytes) const {

@@ -75,6 +75,10 @@ struct Measures {
   // How far apart the model notes places it has mapped (see marks_); a test
   // makes it short to see them in short texts.
   std::size_t mark_bytes = 64 * 1024;
+  // A whole text is handed to the control in pieces of about this many
+  // bytes, so that no copy of all of it in the control's units is held
+  // beside the control's own; a test makes it short.
+  std::size_t show_piece_bytes = 1024 * 1024;
 };
 
 // A place that is a character boundary both in the bytes and in the
@@ -194,6 +198,8 @@ class BoxModel {
   // The units of the control's text that `bytes` make: their view, a line
   // break one '\n'.
   ControlText ControlTextOf(TextView bytes) const;
+  // Shows the whole text in the control, in pieces.
+  void ShowWholeText();
 
  private:
   enum class Pending { kNone, kAppend, kAll };

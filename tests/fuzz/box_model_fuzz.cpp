@@ -155,7 +155,7 @@ struct Run {
   Run(const std::string& in, std::size_t max_line)
       : input(in),
         // Marks every few bytes, so that short texts use them.
-        model(&control, box::Measures{.max_text_bytes = 0x7FFFFFFE, .mark_bytes = 3}) {
+        model(&control, box::Measures{.max_text_bytes = 0x7FFFFFFE, .mark_bytes = 3, .show_piece_bytes = 2}) {
     control.max_line = max_line;
   }
 

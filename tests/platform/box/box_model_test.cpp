@@ -12,6 +12,7 @@
 #include <string_view>
 #include <utility>
 
+#include "conversion/cp936.h"
 #include "conversion/heap.h"
 
 namespace quorbel::box {
@@ -172,6 +173,32 @@ TEST(BoxModelHeapTest, TheControlsTextIsOutsideTheProgramsAccount) {
   EXPECT_TRUE(flushed);
   EXPECT_EQ(control.text, std::u16string(text.size(), u'a')) << "the control shows the whole text";
   EXPECT_TRUE(program_refused) << "the program's own request of the same size is refused";
+}
+
+// A whole text reaches the control in pieces of a few bytes here: each cut
+// where a character begins (a CR LF is one), the pieces add up to the
+// text's view.
+TEST(BoxModelPiecesTest, AWholeTextIsShownInPiecesThatAddUp) {
+  const std::string texts[] = {
+      "ab\r\ncd",
+      "\xD6\xD0\xCE\xC4\r\n\r\nx\xD6\xD0",  // 中文, two line breaks, x中
+      "a\rb\n\r\r\n\x81",                      // lone CR and LF, a lone lead byte at the end
+      std::string(40, '\xD6') + "\r\n",
+  };
+  for (const std::string& text : texts) {
+    for (std::size_t piece = 1; piece <= 4; ++piece) {
+      SCOPED_TRACE("pieces of " + std::to_string(piece) + " bytes, text of " + std::to_string(text.size()));
+      MemoryControl control;
+      control.max_line = 1 << 20;
+      BoxModel model(&control, Measures{.mark_bytes = 2, .show_piece_bytes = piece});
+      ASSERT_TRUE(model.SetText(text));
+      model.Flush();
+      std::u16string view(text.size(), u'\0');
+      view.resize(cp936::BytesToView(text, view.data()));
+      EXPECT_EQ(control.text, view);
+      EXPECT_EQ(model.ControlUnits(), view.size());
+    }
+  }
 }
 
 }  // namespace

@@ -15,7 +15,8 @@
 //   - edits in the largest listing the page takes (转换 of the most text
 //     whose listing fits a line of the Hex box): a key, Backspace, Enter
 //     and Ctrl+End at its top and at its end, and a key right after an
-//     edit at the other end, each from the key's event to the program idle
+//     edit at the other end, and Ctrl+A in the Hex box right after 转换
+//     and 反转 of it, each from the key's event to the program idle
 //     with the page's layout done (its work: the budget, 20 ms) and to the
 //     next frame painted (which waits for the browser's frames too).
 // QUORBEL_BENCH names the parts to run (open, convert, memory, edits; all
@@ -357,6 +358,23 @@ async function Edits(runs) {
       await Key('Backspace')();
       await page.evaluate(() => document.getElementById('screen').quorbelDom.idle());
     }
+  }
+  // Ctrl+A in the Hex box right after 转换 and 反转, each run on a page of
+  // its own: the caret goes to the end of a line the page has not measured
+  // ahead yet, far below the rows shown, which the paint must not measure
+  // up to.
+  for (let i = 0; i < runs; ++i) {
+    const fresh = await OpenProgram(browser, html);
+    await SetText(fresh, source);
+    await TimeInPage(fresh, '[data-unit="4"]');
+    await TimeInPage(fresh, '[data-unit="3"]');
+    await fresh.focus('[data-unit="5"]');
+    Add('Ctrl+A in the Hex box right after 反转', await TimeEdit(fresh, async () => {
+      await fresh.keyboard.down('Control');
+      await fresh.keyboard.press('KeyA');
+      await fresh.keyboard.up('Control');
+    }));
+    await fresh.close();
   }
   console.log(`edits in the largest listing (${(listing / kBytes).toFixed(1)} MiB, 转换 in ${Ms(convert)}), ` +
               `median of ${runs}: the work (budget 20 ms); to the next frame painted`);

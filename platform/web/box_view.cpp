@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "platform/web/dom.h"
@@ -134,14 +135,16 @@ void BoxView::Paint() {
   const int selection_from = marked ? selection.Start() : 0;
   const int selection_to = marked ? selection.End() : 0;
   const int caret = selection.caret;
-  const box::BoxLines::Line caret_line = editor.CaretLine();
+  // The caret's line only when it is among the rows shown: a caret far
+  // below them (Ctrl+A in a line of megabytes) needs no measure up to it.
+  const std::optional<box::BoxLines::Line> caret_line = editor.ShownCaretLine();
   box::BoxLines::Line line = editor.TopLine();
   int row = 0, caret_row = -1;
   double caret_x = 0;
   for (bool more = true; more && row < rows;) {
     const std::u16string_view text = lines.TextOf(line);
     const auto clip = [&](int position) { return std::clamp(position - line.start, 0, static_cast<int>(text.size())); };
-    if (line == caret_line && !composition_.empty()) {
+    if (caret_line && line == *caret_line && !composition_.empty()) {
       // The composition shows inline in place of the selection it composes
       // over (at the caret when there is none, or when the selection leaves
       // the caret's line), and wraps with its line.
@@ -166,7 +169,7 @@ void BoxView::Paint() {
       }
     } else {
       DomBoxRow(unit_, row, text, clip(selection_from), clip(selection_to), 0, 0);
-      if (line == caret_line) {
+      if (caret_line && line == *caret_line) {
         caret_row = row;
         caret_x = lines.XOf(text, static_cast<std::size_t>(clip(caret)));
       }

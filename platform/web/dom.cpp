@@ -2,6 +2,7 @@
 
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -70,6 +71,20 @@ EM_JS(void, quorbel_dom_box_geometry, (int unit, double* out), {
 EM_JS(double, quorbel_dom_measure, (int unit, int code), { return Module.dom.measure(unit, code); });
 EM_JS(int, quorbel_dom_is_word_unit, (int code), {
   return Module.dom.isWordUnit(code) ? 1 : 0;
+});
+// Writes each segment's start, end and 1 for a word into `out`, which has
+// room for as many segments as the text has units; gives their count, or
+// -1 without a segmenter.
+EM_JS(int, quorbel_dom_word_segments, (const char16_t* text, int units, int* out), {
+  const segments = Module.dom.wordSegments(QuorbelDom.text(text, units));
+  if (!segments) return -1;
+  let at = out >> 2;
+  for (const segment of segments) {
+    HEAP32[at++] = segment.start;
+    HEAP32[at++] = segment.end;
+    HEAP32[at++] = segment.word ? 1 : 0;
+  }
+  return segments.length;
 });
 EM_JS(void, quorbel_dom_schedule_paint, (int unit), { Module.dom.schedulePaint(unit); });
 EM_JS(void, quorbel_dom_box_row,
@@ -193,6 +208,20 @@ BoxGeometry DomBoxGeometry(Unit box) {
 double DomMeasure(Unit box, char16_t unit) { return quorbel_dom_measure(Id(box), unit); }
 
 bool DomIsWordUnit(char16_t unit) { return quorbel_dom_is_word_unit(unit) != 0; }
+
+std::optional<std::vector<box::WordSegment>> DomWordSegments(std::u16string_view text) {
+  // A segment holds a unit at least: as many as the text has units.
+  std::vector<int> numbers(3 * std::max<std::size_t>(text.size(), 1));
+  const int count = quorbel_dom_word_segments(text.data(), static_cast<int>(text.size()), numbers.data());
+  if (count < 0) return std::nullopt;
+  std::vector<box::WordSegment> segments;
+  segments.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    const int* segment = &numbers[static_cast<std::size_t>(3 * i)];
+    segments.push_back({segment[0], segment[1], segment[2] != 0});
+  }
+  return segments;
+}
 
 void DomSchedulePaint(Unit box) { quorbel_dom_schedule_paint(Id(box)); }
 

@@ -10,9 +10,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <utility>
+#include <vector>
 
+#include "platform/box/box_editor.h"
 #include "platform/box/box_model.h"
 #include "platform/platform.h"
 #include "platform/seam_types.h"
@@ -108,6 +111,10 @@ double DomMeasure(Unit box, char16_t unit);
 // Whether the browser takes `unit` for a letter or a digit (Unicode's
 // properties L and N), or it is '_'.
 bool DomIsWordUnit(char16_t unit);
+// The browser's own word segments of `text` (Intl.Segmenter by words; a
+// segment is a word when the segmenter calls it word-like), in order and
+// covering it; nothing when the browser has no segmenter.
+std::optional<std::vector<box::WordSegment>> DomWordSegments(std::u16string_view text);
 // Asks for the box's Paint once the page's script is done with the current
 // event; calls before then ask once.
 void DomSchedulePaint(Unit box);

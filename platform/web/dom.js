@@ -513,12 +513,15 @@ var QuorbelDom = class {
     element.addEventListener('touchend', () => { touch = null; }, {passive: true});
     element.addEventListener('touchcancel', () => { touch = null; }, {passive: true});
     // The wheel in lines, as the browser would scroll this box's own lines:
-    // its pixels by the line height, its pages by the rows shown.
+    // its pixels by the line height, its pages by the rows shown.  The mode
+    // is read before the delta: a page that reads the delta first gets a
+    // notch's lines from Firefox as pixels, by a line height of its own.
     element.addEventListener('wheel', (event) => {
       event.preventDefault();
+      const mode = event.deltaMode;
       let lines = event.deltaY / box.lineHeight;
-      if (event.deltaMode === WheelEvent.DOM_DELTA_LINE) lines = event.deltaY;
-      if (event.deltaMode === WheelEvent.DOM_DELTA_PAGE) {
+      if (mode === WheelEvent.DOM_DELTA_LINE) lines = event.deltaY;
+      if (mode === WheelEvent.DOM_DELTA_PAGE) {
         lines = event.deltaY * Math.max(1, Math.floor(rows.clientHeight / box.lineHeight));
       }
       if (lines) Module._quorbel_box_wheel(unit, lines, this.modifiersOf(event));
@@ -546,6 +549,21 @@ var QuorbelDom = class {
   // Whether the UTF-16 unit `code` is a letter or a digit (Unicode's L and
   // N), or '_': a unit of a word for Ctrl+arrows and a double click.
   isWordUnit(code) { return QuorbelDom.wordUnit.test(String.fromCharCode(code)); }
+
+  // The browser's word segments of `text`, as its textarea finds words (a
+  // double click on 公 of 我在公园里 takes 公园): [{start, end, word}] in
+  // order, covering the text; null when it has no segmenter.
+  wordSegments(text) {
+    if (typeof Intl !== 'object' || typeof Intl.Segmenter !== 'function') return null;
+    if (!this.wordSegmenter) {
+      this.wordSegmenter = new Intl.Segmenter(document.documentElement.lang || undefined, {granularity: 'word'});
+    }
+    const segments = [];
+    for (const {segment, index, isWordLike} of this.wordSegmenter.segment(text)) {
+      segments.push({start: index, end: index + segment.length, word: !!isWordLike});
+    }
+    return segments;
+  }
 
   // The advance of the UTF-16 unit `code` in the box's font, as a canvas
   // measures it: the view asks once per unit.

@@ -23,6 +23,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/box/edit_box.h"
 #include "platform/web/box_view.h"
@@ -63,6 +64,11 @@ class EditBox final : private box::BoxHost {
  private:
   // box::BoxHost.
   bool IsWordUnit(char16_t unit) override;
+  // The browser's word segmenter (Intl.Segmenter), where it has one: it
+  // finds the words of Chinese text as a textarea's double click does.
+  std::optional<std::vector<box::WordSegment>> WordSegments(std::u16string_view text) override {
+    return DomWordSegments(text);
+  }
   std::optional<std::u16string> ClipboardText() override { return pasted_; }
   // A page may read the clipboard only in a paste event: the menu's Paste
   // is offered whenever the box takes input, as a textarea's is; it brings

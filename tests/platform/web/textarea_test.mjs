@@ -241,6 +241,80 @@ describe("a phone's finger", kLimit, () => {
   });
 });
 
+// Words of Chinese text as the browser's own segmenter finds them
+// (Intl.Segmenter), which its textarea's double click follows: 公园 in
+// 我在公园里, not the run of letters up to the comma.
+describe("the browser's words in Chinese text", kLimit, () => {
+  const kText = '我在公园里散步，天气很好';
+  const Selection = (page, selector) => page.$eval(selector, (input) =>
+    input.selectionDirection === 'backward' ? [input.selectionEnd, input.selectionStart]
+                                              : [input.selectionStart, input.selectionEnd]);
+
+  test('a double click on 公 selects 公园, in the box as in a textarea beside it', async () => {
+    const page = await Open();
+    await TypeInto(page, kUnits.textBox, kText);
+    // The box: two clicks in quick succession on the left part of 公.
+    const inBox = await page.$eval(Unit(kUnits.textBox), (box) => {
+      const node = box.querySelector('.quorbel-box-row').firstChild;
+      const range = document.createRange();
+      range.setStart(node, 2);
+      range.setEnd(node, 3);
+      const r = range.getBoundingClientRect();
+      return {x: r.left + r.width / 4, y: r.top + r.height / 2};
+    });
+    await page.mouse.click(inBox.x, inBox.y);
+    await page.mouse.click(inBox.x, inBox.y);
+    await Idle(page);
+    const box = await Selection(page, Input(kUnits.textBox));
+    // A browser's own textarea below the window, the same text in the same
+    // font, double clicked on 公 likewise.
+    const inTextarea = await page.evaluate((text) => {
+      const plain = document.createElement('textarea');
+      plain.id = 'plain';
+      plain.value = text;
+      plain.style.cssText = 'position: fixed; left: 10px; bottom: 10px; width: 400px; height: 40px; ' +
+                            'padding: 0; border: 0; margin: 0; font: 16px sans-serif; line-height: 20px';
+      document.body.append(plain);
+      const context = document.createElement('canvas').getContext('2d');
+      context.font = getComputedStyle(plain).font;
+      const r = plain.getBoundingClientRect();
+      return {x: r.left + context.measureText(text.slice(0, 2)).width + context.measureText(text[2]).width / 4,
+              y: r.top + 10};
+    }, kText);
+    await page.mouse.click(inTextarea.x, inTextarea.y, {count: 2});
+    const textarea = await Selection(page, '#plain');
+    assert.deepEqual({box, textarea}, {box: [2, 4], textarea: [2, 4]});
+    await page.close();
+  });
+
+  test("Ctrl+Right and Ctrl+Left stop at the segmenter's word starts", async () => {
+    const page = await Open();
+    await TypeInto(page, kUnits.textBox, kText);
+    // The word starts after the text's start, then its end.
+    const starts = await page.evaluate((text) =>
+      [...new Intl.Segmenter('zh-CN', {granularity: 'word'}).segment(text)]
+          .filter((segment) => segment.isWordLike && segment.index > 0).map((segment) => segment.index), kText);
+    assert.ok(starts.includes(4) && !starts.includes(3), `公园 is one word: ${starts}`);
+    const Caret = async () => (await Selection(page, Input(kUnits.textBox)))[1];
+    await Press(page, 'Home', 'Control');
+    const right = [];
+    for (let i = 0; i <= starts.length; ++i) {
+      await Press(page, 'ArrowRight', 'Control');
+      await Idle(page);
+      right.push(await Caret());
+    }
+    const left = [];
+    for (let i = 0; i <= starts.length; ++i) {
+      await Press(page, 'ArrowLeft', 'Control');
+      await Idle(page);
+      left.push(await Caret());
+    }
+    assert.deepEqual({right, left},
+                     {right: [...starts, kText.length], left: [...starts].reverse().concat([0])});
+    await page.close();
+  });
+});
+
 // The page's own menu of a box, as its items show, in Chinese words
 // whatever the browser's language (the menu speaks the browser's).
 const kWords = {Undo: '撤消(U)', Redo: '重做(R)', Cut: '剪切(T)', Copy: '复制(C)', Paste: '粘贴(P)', Delete: '删除(D)',

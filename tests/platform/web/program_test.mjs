@@ -554,14 +554,7 @@ describe('a box refuses what the user would make longer than a line', kLimit, ()
     {name: 'typing on a second line', type: 'abcdefgh\nijklmnopq', shown: 'abcdefgh\nijklmnop'},
     {name: 'Enter in the middle of a full line, then typing', start: 'abcdefgh', select: [4, 4],
      type: '\n1234', shown: 'abcd\n1234efgh'},
-    // Taking a line break out joins two lines: refused when the line made
-    // would pass the limit, whichever side the key deletes from.
-    {name: 'Backspace joining lines of 5 and 4 bytes', start: '01234\n5678', keys: ['Home', 'Backspace'],
-     shown: '01234\n5678'},
-    {name: 'Delete joining lines of 5 and 4 bytes', start: '01234\n5678', keys: ['ArrowUp', 'End', 'Delete'],
-     shown: '01234\n5678'},
-    {name: 'Backspace joining lines of 4 and 4 bytes', start: '0123\n5678', keys: ['Home', 'Backspace'],
-     shown: '01235678'},
+    // Keys that join two lines are the editor's edit rows (box_rows_test.mjs).
   ];
   for (const c of cases) {
     test(c.name, async () => {
@@ -570,7 +563,6 @@ describe('a box refuses what the user would make longer than a line', kLimit, ()
       if (c.select) {
         await SelectRange(page, kUnits.textBox, c.select[0], c.select[1]);
       }
-      for (const key of c.keys ?? []) await page.keyboard.press(key);
       if (c.type) await TypeInto(page, kUnits.textBox, c.type);
       if (c.paste) await PasteInto(page, kUnits.textBox, c.paste);
       await Idle(page);
@@ -821,25 +813,7 @@ describe("the box's own view", kLimit, () => {
     throw new Error(`no column ${column} on row ${row}`);
   }, row, column);
 
-  // Clicks in a row on one place, as quickly as a user's double and triple
-  // clicks come, then typing: a double click takes the word, a triple click
-  // the paragraph with its line break.
-  const clicks = [
-    {name: 'a double click selects the word', count: 2, text: 'abc X ghi\nnext'},
-    {name: 'a triple click selects the paragraph with its line break', count: 3, text: 'Xnext'},
-  ];
-  for (const c of clicks) {
-    test(c.name, async () => {
-      const page = await Open();
-      await TypeInto(page, kUnits.textBox, 'abc def ghi\nnext');
-      const at = await PointOf(page, kUnits.textBox, 0, 5);
-      for (let i = 0; i < c.count; ++i) await page.mouse.click(at.x, at.y);
-      await page.keyboard.type('X');
-      await Idle(page);
-      assert.equal(await Value(page, kUnits.textBox), c.text);
-      await page.close();
-    });
-  }
+  // Double and triple clicks are the editor's mouse rows (box_rows_test.mjs).
 
   // A drag that selects, held above or below the box with no move after
   // it: the box goes on scrolling, and the selection with it.  The wait is

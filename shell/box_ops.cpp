@@ -11,6 +11,8 @@ constexpr TextView kInfoCaption = "\xD0\xC5\xCF\xA2\xA3\xBA";  // 信息：
 
 Text ReadBoxText(Unit box) { return platform::EditText(box); }
 
+bool BoxIsEmpty(Unit box) { return platform::EditTextLength(box) == 0; }
+
 bool SetBoxText(Unit box, TextView text) { return platform::EditSetText(box, text); }
 
 bool BoxCanHoldLine(Unit box, std::uint64_t bytes) {

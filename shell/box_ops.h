@@ -13,6 +13,10 @@ namespace quorbel {
 // the empty text.  A line break in a box is CR LF.
 Text ReadBoxText(Unit box);
 
+// Whether the box holds no text: as ReadBoxText(box) == "", without the
+// copy of a text of megabytes.
+bool BoxIsEmpty(Unit box);
+
 // Replaces the box's whole text; the box shows it from its first line with
 // the caret at the start.  The absent text empties the box.  A text with a
 // line longer than the box can show (BoxCanHoldLine) is not taken: the box

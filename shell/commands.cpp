@@ -25,8 +25,7 @@ constexpr std::uint32_t kWarningStyle = platform::kMbOk | platform::kMbIconExcla
 }  // namespace
 
 void ConvertCommand() {
-  // The first reading only tells whether there is anything to convert.
-  if (TextEqual(ReadBoxText(Unit::编辑框1), "")) {
+  if (BoxIsEmpty(Unit::编辑框1)) {
     InfoBox(kTextEmptyWarning, kWarningStyle);
     return;
   }
@@ -47,7 +46,7 @@ void ConvertCommand() {
 }
 
 void ReverseCommand() {
-  if (TextEqual(ReadBoxText(Unit::编辑框2), "")) {
+  if (BoxIsEmpty(Unit::编辑框2)) {
     InfoBox(kHexEmptyWarning, kWarningStyle);
     return;
   }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "platform/fake/fake_platform.h"
 #include "shell/fake_window.h"
@@ -21,8 +22,12 @@ TEST_F(BoxOpsTest, ReadAndSetTheWholeText) {
   EXPECT_TRUE(SetBoxText(Unit::编辑框1, "\xD6\xD0" "a\r\nb"));
   EXPECT_EQ(std::string(ReadBoxText(Unit::编辑框1)), "\xD6\xD0" "a\r\nb");
   EXPECT_EQ(fake::Box(Unit::编辑框1)->model.Selection().caret, 0u) << "the caret at the start";
+  EXPECT_FALSE(BoxIsEmpty(Unit::编辑框1));
   EXPECT_TRUE(SetBoxText(Unit::编辑框1, TextView()));
   EXPECT_EQ(std::string(ReadBoxText(Unit::编辑框1)), "") << "the absent text empties the box";
+  EXPECT_TRUE(BoxIsEmpty(Unit::编辑框1));
+  EXPECT_TRUE(SetBoxText(Unit::编辑框1, std::string_view("\0after a zero", 13)));
+  EXPECT_TRUE(BoxIsEmpty(Unit::编辑框1)) << "a text ends at its first zero byte, as it reads";
 }
 
 TEST_F(BoxOpsTest, AppendGoesToTheEndWhateverTheSelection) {

@@ -37,7 +37,9 @@ TEST_F(ScaleTest, TheWindowDrawsAtTheScreensResolution) {
   EXPECT_EQ(image.width(), qRound(Window()->width() * ExpectedScale()));
   EXPECT_EQ(image.height(), qRound(Window()->height() * ExpectedScale()));
   // A picture of the window for a reader to compare, when asked for one.
-  if (const char* picture = std::getenv("QUORBEL_WINDOW_PICTURE")) EXPECT_TRUE(image.save(picture));
+  if (const char* picture = std::getenv("QUORBEL_WINDOW_PICTURE")) {
+    EXPECT_TRUE(image.save(picture));
+  }
 }
 
 // Where the style puts a frame's caption.

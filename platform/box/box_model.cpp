@@ -20,10 +20,23 @@ struct Lines {
   std::size_t longest;  // of the lines ended by a CR LF
   std::size_t last;
 };
+// Where the first LF at or after `from` stands: a short text (one piece of
+// a listing) is looked at directly, a long one searched at memory's speed.
+std::size_t FindLineFeed(TextView text, std::size_t from) {
+  constexpr std::size_t kShort = 16;
+  if (text.size() - std::min(from, text.size()) <= kShort) {
+    for (std::size_t i = from; i < text.size(); ++i) {
+      if (text[i] == '\n') return i;
+    }
+    return TextView::npos;
+  }
+  return text.find('\n', from);
+}
+
 Lines ScanLines(TextView text, std::size_t carried, bool carried_cr) {
   Lines lines{0, carried};
   std::size_t line_start = 0;  // where the current line's part in `text` begins
-  for (std::size_t lf = text.find('\n'); lf != TextView::npos; lf = text.find('\n', lf + 1)) {
+  for (std::size_t lf = FindLineFeed(text, 0); lf != TextView::npos; lf = FindLineFeed(text, lf + 1)) {
     const bool after_cr = lf > 0 ? text[lf - 1] == '\r' : carried_cr;
     if (!after_cr) continue;
     // The line ends before its CR.

@@ -54,7 +54,11 @@ struct World {
   std::vector<HeldMessage> held_messages;
 };
 
-// The one World of the process, made on first use.
-World& TheWorld();
+// The one World of the process, made on first use.  Inline: a command
+// reaches a box through it once per byte it appends.
+inline World& TheWorld() {
+  static World world;
+  return world;
+}
 
 }  // namespace quorbel::qt

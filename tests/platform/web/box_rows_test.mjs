@@ -10,7 +10,7 @@ import assert from 'node:assert/strict';
 import {readFileSync} from 'node:fs';
 import {after, before, describe, test} from 'node:test';
 
-import {EditKey, Idle, LaunchBrowser, OpenProgram, Unit, kChromium, kUnits} from './browser.mjs';
+import {EditKey, Idle, LaunchBrowser, OpenProgram, PasteInto, PressRowKey, Unit, kChromium, kUnits} from './browser.mjs';
 
 const kHtml = process.env.QUORBEL_HTML;
 if (!kHtml) throw new Error('QUORBEL_HTML names the page to test');
@@ -55,37 +55,6 @@ async function Type(page, text) {
   }
 }
 
-// The text on the clipboard, copied from a scratch textarea outside the
-// window, then Ctrl+V in the box: the page's paste event.
-async function Paste(page, text) {
-  await page.evaluate((text) => {
-    const scratch = document.createElement('textarea');
-    scratch.id = 'scratch';
-    scratch.value = text;
-    document.body.append(scratch);
-  }, text);
-  await page.focus('#scratch');
-  await page.$eval('#scratch', (scratch) => scratch.select());
-  await EditKey(page, 'KeyC');
-  await page.$eval('#scratch', (scratch) => scratch.remove());
-  await page.focus(Unit(kBox));
-  await EditKey(page, 'KeyV');
-}
-
-// A key of a row, with its modifiers, as key_rows_json gives it.
-async function PressRowKey(page, key) {
-  if (key.clipboard && kChromium) {
-    // Headless, the clipboard's keys work through the browser's own
-    // editing commands.
-    await page.keyboard.press(key.key, {commands: [key.clipboard]});
-    return;
-  }
-  const held = [key.ctrl && 'Control', key.shift && 'Shift', key.alt && 'Alt'].filter(Boolean);
-  for (const modifier of held) await page.keyboard.down(modifier);
-  await page.keyboard.press(key.key);
-  for (const modifier of held.reverse()) await page.keyboard.up(modifier);
-}
-
 // The row's text typed into the empty box, then its selection made with the
 // keys: Ctrl+Home, Right to the anchor, Shift+Right or Shift+Left to the
 // caret.
@@ -117,7 +86,7 @@ describe("the editor's edit rows", kLimit, () => {
       for (const step of row.steps) {
         if (step.key) await PressRowKey(page, step);
         else if (Object.hasOwn(step, 'type')) await Type(page, step.type);
-        else await Paste(page, step.paste);
+        else await PasteInto(page, kBox, step.paste);
       }
       await Idle(page);
       for (let i = 0; i < row.undos; ++i) await EditKey(page, 'KeyZ');
@@ -206,7 +175,7 @@ describe("the editor's wheel rows", kLimit, () => {
   for (const row of rows) {
     test(row.name, () => WithPage('', async (page) => {
       await page.focus(Unit(kBox));
-      await Paste(page, kLines.join('\r\n'));
+      await PasteInto(page, kBox, kLines.join('\r\n'));
       await PressRowKey(page, {key: 'Home', ctrl: true});
       await Idle(page);
       const {lineHeight, whole} = await page.$eval(`${Unit(kBox)} .quorbel-box-rows`, (rows) => {

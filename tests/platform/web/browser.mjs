@@ -123,3 +123,36 @@ export const kUnits = {
   exit: 1, homePage: 2, reverse: 3, convert: 4, hexBox: 5, hexFrame: 6, textBox: 7, textFrame: 8,
 };
 export const Unit = (unit) => `[data-unit="${unit}"]`;
+
+// Pastes `text` into the box where its caret is, as a user does: the text is
+// copied from a scratch box outside the window, then Ctrl+V in the box (the
+// page's paste event).
+export async function PasteInto(page, unit, text) {
+  await page.evaluate((text) => {
+    const scratch = document.createElement('textarea');
+    scratch.id = 'scratch';
+    scratch.value = text;
+    document.body.append(scratch);
+  }, text);
+  await page.focus('#scratch');
+  await page.$eval('#scratch', (scratch) => scratch.select());
+  await EditKey(page, 'KeyC');
+  await page.$eval('#scratch', (scratch) => scratch.remove());
+  await page.focus(Unit(unit));
+  await EditKey(page, 'KeyV');
+  await Idle(page);
+}
+
+// A key of the editor's rows, with its modifiers, as key_rows_json gives it.
+export async function PressRowKey(page, key) {
+  if (key.clipboard && kChromium) {
+    // Headless, the clipboard's keys work through the browser's own
+    // editing commands.
+    await page.keyboard.press(key.key, {commands: [key.clipboard]});
+    return;
+  }
+  const held = [key.ctrl && 'Control', key.shift && 'Shift', key.alt && 'Alt'].filter(Boolean);
+  for (const modifier of held) await page.keyboard.down(modifier);
+  await page.keyboard.press(key.key);
+  for (const modifier of held.reverse()) await page.keyboard.up(modifier);
+}

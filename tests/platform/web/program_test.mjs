@@ -11,7 +11,7 @@ import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {after, before, describe, test} from 'node:test';
 
-import {EditKey, Idle, LaunchBrowser, OpenProgram, Unit, WaitForWindow, kChromium, kUnits} from './browser.mjs';
+import {EditKey, Idle, LaunchBrowser, OpenProgram, PasteInto, PressRowKey, Unit, WaitForWindow, kChromium, kUnits} from './browser.mjs';
 
 const kHtml = process.env.QUORBEL_HTML;
 if (!kHtml) throw new Error('QUORBEL_HTML names the page to test');
@@ -80,25 +80,6 @@ async function TypeInto(page, unit, text) {
     if (piece === '\n') await page.keyboard.press('Enter');
     else if (piece) await page.keyboard.type(piece);
   }
-  await Idle(page);
-}
-
-// Pastes `text` into the box where its caret is, as a user does: the text is
-// copied from a scratch box outside the window, then Ctrl+V in the box.
-async function PasteInto(page, unit, text) {
-  await page.evaluate((text) => {
-    const scratch = document.createElement('textarea');
-    scratch.id = 'scratch';
-    scratch.value = text;
-    document.body.append(scratch);
-    scratch.select();
-  }, text);
-  await page.focus('#scratch');
-  await page.$eval('#scratch', (scratch) => scratch.select());
-  await EditKey(page, 'KeyC');
-  await page.$eval('#scratch', (scratch) => scratch.remove());
-  await page.focus(Unit(unit));
-  await EditKey(page, 'KeyV');
   await Idle(page);
 }
 
@@ -512,18 +493,7 @@ describe("the editor's key rows", kLimit, () => {
       await page.keyboard.press('Delete');
       await TypeInto(page, kUnits.textBox, row.before.replaceAll('\r\n', '\n'));
       await SelectRange(page, kUnits.textBox, row.selection[0], row.selection[1]);
-      for (const key of row.keys) {
-        if (key.clipboard && kChromium) {
-          // Headless, the clipboard's keys work through the browser's own
-          // editing commands.
-          await page.keyboard.press(key.key, {commands: [key.clipboard]});
-          continue;
-        }
-        const held = [key.ctrl && 'Control', key.shift && 'Shift', key.alt && 'Alt'].filter(Boolean);
-        for (const modifier of held) await page.keyboard.down(modifier);
-        await page.keyboard.press(key.key);
-        for (const modifier of held.reverse()) await page.keyboard.up(modifier);
-      }
+      for (const key of row.keys) await PressRowKey(page, key);
       await Idle(page);
       assert.equal(await Value(page, kUnits.textBox), row.after.replaceAll('\r\n', '\n'));
       const selection = await page.$eval(`textarea${Unit(kUnits.textBox)}`, (input) =>

@@ -9,7 +9,7 @@ import assert from 'node:assert/strict';
 import {after, before, describe, test} from 'node:test';
 import {pathToFileURL} from 'node:url';
 
-import {EditKey, Idle, LaunchBrowser, OpenProgram, Unit, WaitForWindow, kChromium, kUnits} from './browser.mjs';
+import {EditKey, Idle, LaunchBrowser, OpenProgram, PasteInto, Unit, WaitForWindow, kChromium, kUnits} from './browser.mjs';
 
 const kHtml = process.env.QUORBEL_HTML;
 if (!kHtml) throw new Error('QUORBEL_HTML names the page to test');
@@ -43,23 +43,6 @@ async function Press(page, key, modifier) {
 async function TypeInto(page, unit, text) {
   await page.focus(Unit(unit));
   await page.keyboard.type(text);
-  await Idle(page);
-}
-
-// Pastes `text` where the box's caret is, through the clipboard.
-async function PasteInto(page, unit, text) {
-  await page.evaluate((text) => {
-    const scratch = document.createElement('textarea');
-    scratch.id = 'scratch';
-    scratch.value = text;
-    document.body.append(scratch);
-  }, text);
-  await page.focus('#scratch');
-  await page.$eval('#scratch', (scratch) => scratch.select());
-  await EditKey(page, 'KeyC');
-  await page.$eval('#scratch', (scratch) => scratch.remove());
-  await page.focus(Unit(unit));
-  await EditKey(page, 'KeyV');
   await Idle(page);
 }
 
